@@ -1,0 +1,41 @@
+# VYN: the two commands of the README, and a few for developers.
+#
+#   make run     install what is missing, build, and start VYN on the demo card
+#   make test    install what is missing, build with the sanitizers, run every test
+
+BUILD      ?= build
+TESTBUILD  ?= build-test
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+SUDO       := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+DEMO_CARD  ?= $(abspath $(BUILD))/democard
+
+.PHONY: all setup build run test demo-reset bench clean
+
+all: build
+
+setup:
+	@$(SUDO) bash scripts/setup.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYN_TESTS=OFF
+
+build: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	@bash scripts/run.sh "$(abspath $(BUILD))" "$(DEMO_CARD)"
+
+demo-reset: build
+	rm -rf "$(DEMO_CARD)"
+	@bash scripts/demo-card.sh "$(abspath $(BUILD))" "$(DEMO_CARD)"
+
+test: setup
+	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DVYN_SANITIZE=ON
+	cmake --build $(TESTBUILD) -j$(JOBS)
+	cd $(TESTBUILD) && ctest --output-on-failure -j$(JOBS)
+
+bench: build
+	@bash scripts/bench.sh "$(abspath $(BUILD))"
+
+clean:
+	rm -rf $(BUILD) $(TESTBUILD)

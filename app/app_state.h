@@ -1,0 +1,108 @@
+// AppState: the one process-wide state that every module reads and writes
+// directly, with the screen and menu enumerations and the display constants.
+#pragma once
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+#include <SDL/SDL_ttf.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "i18n/language_catalog.h"
+#include "profiles/profile.h"
+#include "records/game_record.h"
+#include "render/keyboard.h"
+
+enum ScreenMode { ProfileSelect = 1, ProfileEditor = 2, RecordBrowser = 3 };
+
+enum MenuState {
+    MenuClosed = 0,
+    ProfileMenu = 1,
+    ProfileDeleteConfirm = 2,
+    RecordMenu = 3,
+    RecordDeleteConfirm = 4,
+};
+
+constexpr int screenWidth = 320;
+constexpr int screenHeight = 240;
+constexpr int screenBytesPerPixel = 2;
+constexpr int soundVolume = 120;
+constexpr int frameBudgetMs = 16;
+
+struct AppState {
+    // Where the card lives; always ends in a slash. The platform layer may
+    // point it elsewhere on the host.
+    std::string dataRoot = "/mnt/sd/vyn/";
+    // Factor between screen pixels and window pixels (1 on the console).
+    int displayScale = 1;
+
+    // Navigation and interaction.
+    int screenMode = ProfileSelect;
+    int quitRequested = 0;
+    int currentProfile = 0;
+    int currentGame = 0;
+    int gridColumn = 1;
+    int gridRow = 1;
+    int menuState = MenuClosed;
+    int menuCursor = 0;
+    int menuItemCount = 3;
+    int promptState = 0;
+    int screenshotCountdown = 0;
+
+    // Platform handles.
+    SDL_Surface* screen = nullptr;
+    SDL_Joystick* joystick = nullptr;
+    TTF_Font* smallFont = nullptr;
+    TTF_Font* largeFont = nullptr;
+    Mix_Chunk* nextSound = nullptr;
+
+    // Fixed media (null when a file failed to load).
+    SDL_Surface* backgroundImage = nullptr;
+    SDL_Surface* cardImage = nullptr;
+    SDL_Surface* buttonPadIcon = nullptr;
+    SDL_Surface* buttonPad2Icon = nullptr;
+    SDL_Surface* buttonYIcon = nullptr;
+    SDL_Surface* buttonXIcon = nullptr;
+    SDL_Surface* buttonBIcon = nullptr;
+    SDL_Surface* buttonLIcon = nullptr;
+    SDL_Surface* buttonRIcon = nullptr;
+    SDL_Surface* selectBarImage = nullptr;
+    SDL_Surface* selectKeyImage = nullptr;
+    SDL_Surface* deleteKeyImage = nullptr;
+    SDL_Surface* returnKeyImage = nullptr;
+    SDL_Surface* capsKeyImage = nullptr;
+    SDL_Surface* lockKeyImage = nullptr;
+    SDL_Surface* lockedItemIcon = nullptr;
+    SDL_Surface* unlockedItemIcon = nullptr;
+    SDL_Surface* starIcon = nullptr;
+
+    // Avatar part files found on disk and their images, index for index.
+    std::array<std::vector<std::string>, avatarPartKindCount> avatarPartFiles;
+    std::array<std::vector<SDL_Surface*>, avatarPartKindCount> avatarPartImages;
+
+    // Languages.
+    LanguageCatalog languageCatalog;
+
+    // Profiles.
+    ProfileList profiles;
+    bool noProfilesShown = false;
+    Profile editedProfile;
+    int editorField = 0;
+    int selectBarY = 24;
+    int selectBarSpeed = 1;
+
+    // Records of the current profile.
+    std::vector<std::string> gameList;
+    GameRecord gameRecord;
+    Ranking ranking;
+
+    OnScreenKeyboard keyboard;
+};
+
+extern AppState app;
+
+// True while the profile list holds the current profile.
+bool hasCurrentProfile();
+Profile* currentProfilePtr();

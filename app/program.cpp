@@ -1,0 +1,127 @@
+// The program's spine: start-up in a fixed order, one paced frame loop on
+// the main thread, and the shutdown that hands the device back.
+#include "app/program.h"
+
+#include "app/app_state.h"
+#include "app/media.h"
+#include "i18n/language_catalog.h"
+#include "i18n/string_table.h"
+#include "platform/platform.h"
+#include "profiles/active_profile.h"
+#include "profiles/profile_list.h"
+#include "records/ranking.h"
+#include "records/record_store.h"
+#include "render/keyboard.h"
+#include "screens/profile_editor.h"
+#include "screens/profile_select.h"
+#include "screens/record_browser.h"
+
+static const char* const windowTitle = "VYN for GP2X-Wiz (2010) by Tamsolver";
+
+void loadStartupProfile()
+{
+    readActiveProfile();
+    if (hasPendingUpdate())
+        rebuildRecordSummary();
+    else
+        loadProfileTotals();
+    loadRanking();
+}
+
+// Background and the current screen: everything of a frame before pacing.
+static void drawScreen()
+{
+    if (app.backgroundImage && app.screen) {
+        SDL_Rect at;
+        at.x = 0;
+        at.y = 0;
+        SDL_BlitSurface(app.backgroundImage, nullptr, app.screen, &at);
+    }
+    switch (app.screenMode) {
+    case ProfileSelect:
+        profileSelectFrame();
+        break;
+    case ProfileEditor:
+        profileEditorFrame();
+        break;
+    case RecordBrowser:
+        recordBrowserFrame();
+        break;
+    default:
+        break;
+    }
+}
+
+// The keyboard overlay and the flip: after pacing, counted against the
+// next frame's budget.
+static void finishFrame()
+{
+    drawKeyboardOverlay();
+    platformFlip();
+    if (platformCloseRequested())
+        app.quitRequested = 1;
+}
+
+void runFrame()
+{
+    drawScreen();
+    finishFrame();
+}
+
+static void openFontsAndSound()
+{
+    Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 128);
+    Mix_Volume(-1, soundVolume);
+    TTF_Init();
+    app.smallFont = TTF_OpenFont("media/pfcb.ttf", 8);
+    app.largeFont = TTF_OpenFont("media/pfcb.ttf", 16);
+}
+
+static void shutDown()
+{
+    SDL_FillRect(app.screen, nullptr, 0);
+    platformFlip();
+    if (SDL_JoystickOpened(0))
+        SDL_JoystickClose(app.joystick);
+    releaseSound();
+    releaseMedia();
+    platformCloseScreen();
+    SDL_Quit();
+    if (!app.profiles.empty())
+        writeActiveProfile();
+}
+
+int runProgram(int argc, char** argv)
+{
+    platformConfigure(argc, argv);
+    scanLanguages();
+    selectLanguage("English");
+
+    if (!platformInitSdl())
+        return 0;
+    SDL_WM_SetCaption(windowTitle, windowTitle);
+    app.screen = platformOpenScreen();
+    if (!app.screen)
+        return 0;
+    if (!platformOpenButtons())
+        return 0;
+    openFontsAndSound();
+
+    discoverProfiles();
+    loadStartupProfile();
+    loadFixedMedia();
+    loadNextSound();
+
+    Uint32 lastFrameEnd = SDL_GetTicks();
+    while (!app.quitRequested) {
+        drawScreen();
+        const int delay = frameDelayFor(int32_t(SDL_GetTicks() - lastFrameEnd));
+        if (delay >= 0)
+            SDL_Delay(Uint32(delay));
+        lastFrameEnd = SDL_GetTicks();
+        finishFrame();
+    }
+
+    shutDown();
+    return platformHandOver();
+}

@@ -1,0 +1,27 @@
+// The catalogue of language files in "./lang": one entry per file, with the
+// language's display name from its "@lang" line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct LanguageEntry {
+    std::string name;  // value of the file's first "@lang" line, or empty
+    std::string file;  // the file's name in "./lang"
+};
+
+// Interface texts of the loaded language, indexed by text number.
+using StringTable = std::vector<std::string>;
+
+struct LanguageCatalog {
+    std::vector<LanguageEntry> entries;  // in directory listing order
+    StringTable table;                   // texts of the last language loaded
+};
+
+// Builds the catalogue from "./lang". Called once, before start-up.
+void scanLanguages();
+// The value of the first line of "lang/" + file whose key word is keyWord.
+std::string readLanguageKey(const std::string& file, const std::string& keyWord);
+int languageCount();
+// The name of entry index; empty when index is out of range.
+std::string languageName(int index);

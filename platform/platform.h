@@ -1,0 +1,27 @@
+// The platform layer: the only code that knows whether it runs on the
+// console or on a desktop. Buttons, video and scale, data root, hand-over.
+#pragma once
+
+#include <SDL/SDL.h>
+
+// Reads the command line and the environment: sets app.dataRoot and
+// app.displayScale, records -fullscreen and -scanlines.
+void platformConfigure(int argc, char** argv);
+// Starts SDL's subsystems. False when the program cannot run (the console
+// needs audio, video and the joystick; a desktop without sound still runs).
+bool platformInitSdl();
+// Opens the video mode and returns the 320 x 240 x 16 surface to draw into,
+// or null.
+SDL_Surface* platformOpenScreen();
+// Shows the screen surface (scaled into the window where needed).
+void platformFlip();
+// Opens the buttons. False when the program cannot run without them.
+bool platformOpenButtons();
+// SDL_PollEvent with the host's keyboard pad turned into joystick presses.
+int platformPollEvent(SDL_Event* event);
+// True once the window was closed (the program then ends after the frame).
+bool platformCloseRequested();
+// Hands the device back at exit; returns the exit status if it returns.
+int platformHandOver();
+// Frees what platformOpenScreen made besides the screen surface.
+void platformCloseScreen();

@@ -1,0 +1,13 @@
+// Favourites and completed games of the current profile.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/game_record.h"
+
+void insertRanked(std::vector<RankEntry>& list, int32_t weight, const std::string& game);
+void saveRanking();
+void loadRanking();
+// Frees the ten ranking icons and empties their slots.
+void releaseRankingIcons();

@@ -1,0 +1,18 @@
+// Drawing primitives: one line of text and three kinds of box.
+#pragma once
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+
+// A colour mapped for the screen's pixel format.
+Uint32 screenColour(int red, int green, int blue);
+
+// Draws text at (x, y) on target; a null text, a null target or a null font
+// draws nothing.
+void drawText(SDL_Surface* target, const char* text, int x, int y, int red, int green, int blue, TTF_Font* font);
+// The width of text in font (0 without a font).
+int textWidth(const char* text, TTF_Font* font);
+
+void fillRoundedBox(SDL_Rect rect, Uint32 colour);
+void fillNotchedBox(SDL_Rect rect, Uint32 colour);
+void drawFramedBox(SDL_Rect rect, Uint32 fill, Uint32 border);

@@ -1,0 +1,4 @@
+// The four pop-up menus.
+#pragma once
+
+void drawPopupMenu();

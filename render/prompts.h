@@ -1,0 +1,18 @@
+// The message boxes: their kinds and how each message is composed.
+#pragma once
+
+#include <string>
+
+enum PromptKind {
+    NoProfiles = 1,
+    FirstProfile = 2,
+    Farewell = 3,
+    CardSaved = 4,
+    GameCardSaved = 5,
+    NameMissing = 6,
+};
+
+// The message of a prompt kind in the current language; false when the kind
+// draws no box (unknown kind, or no profile / game to name).
+bool composePrompt(int kind, std::string& message);
+void drawPrompt();

@@ -1,0 +1,155 @@
+#include "tests/support/test_support.h"
+
+#include <SDL/SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/media.h"
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/vyn-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made)
+        std::abort();
+    path_ = made;
+}
+
+static int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return std::remove(path);
+}
+
+TempDir::~TempDir()
+{
+    nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void resetAppState()
+{
+    releaseMedia();
+    app = AppState{};
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::string out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void makeDir(const std::string& path)
+{
+    mkdir(path.c_str(), 0755);
+}
+
+void makeProfile(const std::string& dataRoot, const std::string& directory, const std::string& name,
+                 const std::string& language)
+{
+    std::string root = dataRoot;
+    if (!root.empty() && root.back() != '/')
+        root += '/';
+    makeDir(root + directory);
+    writeFile(root + directory + "/vyn.cfg",
+              "lang=" + language + "\r\nname=" + name + "\r\nbase=01\r\n");
+}
+
+void pushButton(int button)
+{
+    SDL_Event e{};
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.which = 0;
+    e.jbutton.button = static_cast<Uint8>(button);
+    e.jbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+}
+
+void pushTouch(int x, int y, int button)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.type = SDL_MOUSEBUTTONUP;
+    e.button.button = static_cast<Uint8>(button);
+    e.button.state = SDL_RELEASED;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    SDL_PushEvent(&e);
+}
+
+Rgb pixelAt(int x, int y)
+{
+    SDL_Surface* s = app.screen;
+    const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    Uint8 r, g, b;
+    SDL_GetRGB(row[x], s->format, &r, &g, &b);
+    return Rgb{r, g, b};
+}
+
+Rgb mapped(int r, int g, int b)
+{
+    Uint8 rr, gg, bb;
+    SDL_GetRGB(SDL_MapRGB(app.screen->format, r, g, b), app.screen->format, &rr, &gg, &bb);
+    return Rgb{rr, gg, bb};
+}
+
+void SdlTest::SetUp()
+{
+    ASSERT_EQ(chdir(VYN_RUNTIME_DIR), 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    resetAppState();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0);
+    app.screen = SDL_SetVideoMode(screenWidth, screenHeight, 16, 0);
+    ASSERT_NE(app.screen, nullptr);
+    TTF_Init();
+    app.smallFont = TTF_OpenFont("media/pfcb.ttf", 8);
+    app.largeFont = TTF_OpenFont("media/pfcb.ttf", 16);
+    app.dataRoot = root.path() + "/";
+    // Drop any event left over from an earlier test.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+void SdlTest::TearDown()
+{
+    if (app.smallFont)
+        TTF_CloseFont(app.smallFont);
+    if (app.largeFont)
+        TTF_CloseFont(app.largeFont);
+    app.smallFont = app.largeFont = nullptr;
+    resetAppState();
+    TTF_Quit();
+    SDL_Quit();
+}

@@ -1,0 +1,59 @@
+// Shared test fixtures: SDL under the dummy drivers, a 320 x 240 x 16
+// screen, the fonts, and a temporary data root.
+#pragma once
+
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c);
+
+// A fresh temporary folder, removed with everything in it on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }  // no trailing slash
+private:
+    std::string path_;
+};
+
+// Every AppState field back to its initial value (surfaces are freed).
+void resetAppState();
+
+// Files.
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);  // "" when missing
+bool fileExists(const std::string& path);
+void makeDir(const std::string& path);
+
+// A profile folder "<dataRoot>/<directory>" with a vyn.cfg of name and language.
+void makeProfile(const std::string& dataRoot, const std::string& directory, const std::string& name,
+                 const std::string& language = "English");
+
+// Events.
+void pushButton(int button);          // SDL_JOYBUTTONDOWN of joystick 0
+void pushTouch(int x, int y, int button = 1);  // SDL_MOUSEBUTTONUP
+
+// The colour of a pixel of app.screen.
+Rgb pixelAt(int x, int y);
+Rgb mapped(int r, int g, int b);  // what (r, g, b) reads back as on a 16-bit screen
+
+// Fixture: SDL video (dummy), app.screen, the fonts from the runtime media,
+// app.dataRoot in a temporary folder (with a trailing slash), the working
+// directory at the runtime folder (media/ and lang/).
+class SdlTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TempDir root;
+};
