@@ -1,0 +1,138 @@
+// Loading the current game's record files (summary, title, items, item
+// icons, item texts) into the one GameRecord. Every load replaces what the
+// previous game left; a missing or malformed file gives empty values.
+#include "records/game_files.h"
+
+#include "app/app_state.h"
+#include "app/media.h"
+#include "records/record_store.h"
+#include "sdk/files.h"
+
+KeyValueFile readKeyValueFile(const std::string& path)
+{
+    KeyValueFile file;
+    std::string bytes;
+    if (readWholeFile(path, bytes))
+        file.lines = parseKeyValueText(bytes);
+    return file;
+}
+
+void loadGameSummary()
+{
+    const std::string game = gameFolder();
+    if (game.empty())
+        return;
+    std::string bytes;
+    if (!readFilePrefix(game + "vyn.summary", gameSummaryBytes, bytes))
+        bytes.clear();
+    app.gameRecord.summary = parseGameSummary(bytes);
+}
+
+void loadGameItems()
+{
+    GameRecord& record = app.gameRecord;
+    record.items.clear();
+    const std::string game = gameFolder();
+    if (game.empty())
+        return;
+
+    record.title.clear();
+    record.author.clear();
+    for (const KeyValueLine& line : readKeyValueFile(game + "vyn.title").lines) {
+        if (line.key == "title")
+            record.title = line.value;
+        else if (line.key == "author")
+            record.author = line.value;
+    }
+
+    // One read and one pass: a game may leave a very large item file.
+    std::string bytes;
+    if (readWholeFile(game + "vyn.dat", bytes))
+        record.items = parseRecordItems(bytes);
+
+    loadItemIcons();
+}
+
+void loadItemIcons()
+{
+    const std::string game = gameFolder();
+    if (game.empty())
+        return;
+    releaseItemIcons();
+    for (int n = 1; n <= itemIconSlots; ++n) {
+        const std::string name = (n < 10 ? "00" : "0") + std::to_string(n);
+        app.gameRecord.icons[n - 1] = loadKeyedImage(game + name);
+    }
+}
+
+// The path of the item-text file for a language, or "" for a name that
+// would lead out of the game's folder: a language name is a plain word, and
+// one with a slash in it (from a profile or a game's "vyn.lang") could only
+// point at a file elsewhere on the card.
+static std::string itemTextPath(const std::string& game, const std::string& language)
+{
+    if (language.find('/') != std::string::npos)
+        return std::string();
+    return game + "vyn.desc." + language;
+}
+
+// The first of the candidate files that exists; later ones are not looked
+// at (so "vyn.lang" is read only when it is needed).
+static std::string chooseItemTextFile(const std::string& game)
+{
+    const Profile* profile = currentProfilePtr();
+    const std::string own = itemTextPath(game, profile->language);
+    if (!own.empty() && pathExists(own))
+        return own;
+    const std::string fallback = game + "vyn.desc.default";
+    if (pathExists(fallback))
+        return fallback;
+    const std::string named = itemTextPath(game, readGameLanguage());
+    if (!named.empty() && pathExists(named))
+        return named;
+    return std::string();
+}
+
+void loadItemTexts()
+{
+    app.gameRecord.texts.clear();
+    const std::string game = gameFolder();
+    if (game.empty())
+        return;
+    const std::string path = chooseItemTextFile(game);
+    if (path.empty())
+        return;
+    std::string bytes;
+    if (!readWholeFile(path, bytes))
+        return;
+    app.gameRecord.texts = parseItemTexts(bytes);
+    decodeItemTexts();
+}
+
+std::string readGameLanguage()
+{
+    const std::string game = gameFolder();
+    if (game.empty())
+        return std::string();
+    // Only the first line counts; a line feed after at most maxLineBytes
+    // ends it, so nothing past that is read.
+    std::string bytes;
+    if (!readFilePrefix(game + "vyn.lang", maxLineBytes + 1, bytes))
+        return std::string();
+    return markerLine(bytes);
+}
+
+void decodeItemTexts()
+{
+    for (ItemText& text : app.gameRecord.texts)
+        unscrambleItemText(text);
+}
+
+void releaseItemIcons()
+{
+    for (SDL_Surface*& icon : app.gameRecord.icons) {
+        if (icon)
+            SDL_FreeSurface(icon);
+        icon = nullptr;
+    }
+}
