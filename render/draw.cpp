@@ -42,6 +42,27 @@ int textWidth(const char* text, TTF_Font* font)
     return w;
 }
 
+void drawImage(SDL_Surface* image, int x, int y)
+{
+    if (!image || !app.screen)
+        return;
+    SDL_Rect at;
+    at.x = Sint16(x);
+    at.y = Sint16(y);
+    at.w = 0;
+    at.h = 0;
+    SDL_BlitSurface(image, nullptr, app.screen, &at);
+}
+
+void saveScreenPicture(const char* path)
+{
+    if (!app.screen)
+        return;
+    SDL_RWops* out = SDL_RWFromFile(path, "wb");
+    if (out)
+        SDL_SaveBMP_RW(app.screen, out, 1);
+}
+
 static void fill(int x, int y, int w, int h, Uint32 colour)
 {
     SDL_Rect r;

@@ -13,6 +13,13 @@ void drawText(SDL_Surface* target, const char* text, int x, int y, int red, int 
 // The width of text in font (0 without a font).
 int textWidth(const char* text, TTF_Font* font);
 
+// Blits a whole image unscaled with its top-left corner at (x, y) on the
+// screen; a null image draws nothing.
+void drawImage(SDL_Surface* image, int x, int y);
+// Saves the 320 x 240 screen surface as a Windows BMP; the result is not
+// looked at by callers (a full card must not stop the program).
+void saveScreenPicture(const char* path);
+
 void fillRoundedBox(SDL_Rect rect, Uint32 colour);
 void fillNotchedBox(SDL_Rect rect, Uint32 colour);
 void drawFramedBox(SDL_Rect rect, Uint32 fill, Uint32 border);
