@@ -1,0 +1,99 @@
+// Runs frames of the frame loop in-process, under SDL's dummy drivers, so
+// that callgrind can count the instructions a frame of each screen costs.
+//
+//   frame_bench SCENARIO FRAMES [DATA_ROOT]
+//
+// Run it from the runtime folder (media/ and lang/). Scenarios:
+//   empty     background and flip only (no screen)
+//   card      the profile card
+//   browser   the record browser on the current profile's first game
+//   editor    the profile editor
+//   keyboard  the profile editor with the keyboard fully shown
+//   menu      the profile card with a message box and the profile menu open
+// scripts/bench.sh runs each twice with different frame counts and divides
+// the difference, so start-up cost drops out.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/media.h"
+#include "app/program.h"
+#include "i18n/language_catalog.h"
+#include "i18n/string_table.h"
+#include "profiles/profile_list.h"
+#include "records/game_files.h"
+#include "records/record_store.h"
+
+static int usage()
+{
+    std::fprintf(stderr, "usage: frame_bench empty|card|browser|editor|keyboard|menu FRAMES [DATA_ROOT]\n");
+    return 2;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    const std::string scenario = argv[1];
+    const int frames = std::atoi(argv[2]);
+    if (frames < 0)
+        return usage();
+    if (argc > 3) {
+        app.dataRoot = argv[3];
+        if (app.dataRoot.empty() || app.dataRoot.back() != '/')
+            app.dataRoot += '/';
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    scanLanguages();
+    selectLanguage("English");
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "frame_bench: SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    app.screen = SDL_SetVideoMode(screenWidth, screenHeight, 16, 0);
+    TTF_Init();
+    app.smallFont = TTF_OpenFont("media/pfcb.ttf", 8);
+    app.largeFont = TTF_OpenFont("media/pfcb.ttf", 16);
+    discoverProfiles();
+    loadStartupProfile();
+    loadFixedMedia();
+    app.promptState = 0;
+
+    if (scenario == "empty") {
+        app.screenMode = 0;
+    } else if (scenario == "card") {
+        app.screenMode = ProfileSelect;
+    } else if (scenario == "menu") {
+        app.screenMode = ProfileSelect;
+        app.promptState = 3;
+        app.menuState = ProfileMenu;
+        app.menuCursor = 1;
+    } else if (scenario == "browser") {
+        buildGameList();
+        loadGameSummary();
+        loadGameItems();
+        loadItemTexts();
+        app.screenMode = app.gameList.empty() ? ProfileSelect : RecordBrowser;
+    } else if (scenario == "editor" || scenario == "keyboard") {
+        if (hasCurrentProfile())
+            app.editedProfile = app.profiles[app.currentProfile];
+        app.editedProfile.directory.clear();
+        app.screenMode = ProfileEditor;
+        if (scenario == "keyboard") {
+            app.keyboard.active = 1;
+            app.keyboard.top = 113;
+            app.keyboard.slideSpeed = 16;
+        }
+    } else {
+        return usage();
+    }
+
+    for (int i = 0; i < frames; ++i)
+        runFrame();
+    std::printf("%s: %d frames\n", scenario.c_str(), frames);
+    return 0;
+}
