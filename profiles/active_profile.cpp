@@ -1,0 +1,41 @@
+// The active-profile marker: the directory name of the profile that was
+// current when the program last ended, so the next start shows the same
+// player in their language.
+#include "profiles/active_profile.h"
+
+#include "app/app_state.h"
+#include "i18n/string_table.h"
+#include "sdk/files.h"
+#include "sdk/formats.h"
+#include "sdk/regular_file.h"
+
+std::string activeProfilePath()
+{
+    return app.dataRoot + "/activevyn";
+}
+
+void writeActiveProfile()
+{
+    const Profile* profile = currentProfilePtr();
+    if (!profile)
+        return;
+    // Replaced whole, so a cut at shutdown keeps the previous marker rather
+    // than an empty one.
+    writeFileAtomically(activeProfilePath(), profile->directory);
+}
+
+void readActiveProfile()
+{
+    const std::string path = activeProfilePath();
+    std::string bytes;
+    if (!isRegularFile(path) || !readFilePrefix(path, maxLineBytes, bytes))
+        return;
+    const std::string line = markerLine(bytes);
+    for (size_t i = 0; i < app.profiles.size(); ++i) {
+        if (app.profiles[i].directory == line) {
+            app.currentProfile = static_cast<int>(i);
+            selectLanguage(app.profiles[i].language);
+            return;
+        }
+    }
+}

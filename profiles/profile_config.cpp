@@ -1,0 +1,63 @@
+// The profile configuration file "vyn.cfg": language, name and the ten
+// avatar part numbers as key=value lines.
+#include "profiles/profile_config.h"
+
+#include "app/app_state.h"
+#include "sdk/files.h"
+#include "sdk/formats.h"
+#include "sdk/regular_file.h"
+
+static std::string configPath(const Profile& profile)
+{
+    return app.dataRoot + profile.directory + "/vyn.cfg";
+}
+
+// Field i of the file's key order: lang, name, then the parts in kind order.
+static std::string& configField(Profile& profile, int index)
+{
+    if (index == 0)
+        return profile.language;
+    if (index == 1)
+        return profile.name;
+    return partField(profile, static_cast<AvatarPartKind>(index - 2));
+}
+
+static const std::string& configField(const Profile& profile, int index)
+{
+    return configField(const_cast<Profile&>(profile), index);
+}
+
+bool readProfileConfig(Profile& profile)
+{
+    const std::string path = configPath(profile);
+    std::string bytes;
+    // A folder called vyn.cfg "opens" but holds no configuration, so it does
+    // not make its parent a profile.
+    if (!isRegularFile(path) || !readWholeFile(path, bytes))
+        return false;
+    for (const std::string& raw : splitLines(bytes)) {
+        std::string key, value;
+        if (!parseKeyValueLine(untilZero(raw), key, value))
+            continue;
+        for (int i = 0; i < 12; ++i) {
+            if (key == profileConfigKeys[i]) {
+                configField(profile, i) = value;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void writeProfileConfig(const Profile& profile)
+{
+    if (profile.directory.empty())
+        return;
+    std::string values[12];
+    for (int i = 0; i < 12; ++i)
+        values[i] = configField(profile, i);
+    // The file is the player's only copy of their name and face, and the
+    // console can lose power at any moment: a cut must leave the old file or
+    // the new one, never a truncated one.
+    writeFileAtomically(configPath(profile), formatProfileConfig(values));
+}

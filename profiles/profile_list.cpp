@@ -1,0 +1,62 @@
+// The data root and profile discovery: every "vyn_" folder under the data
+// root whose "vyn.cfg" can be read is a profile, in listing order.
+#include "profiles/profile_list.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "app/app_state.h"
+#include "profiles/avatar.h"
+#include "profiles/profile_config.h"
+#include "records/game_files.h"
+#include "records/ranking.h"
+#include "records/record_store.h"
+#include "render/prompts.h"
+
+static void ensureDataRoot()
+{
+    struct stat st;
+    if (stat(app.dataRoot.c_str(), &st) == 0)
+        return;
+    // One level only: a missing card ("/mnt/sd/") must not be faked by a
+    // folder on the root file system. The profiles are the player's own, so
+    // only the owner may list, read or change them.
+    mkdir(app.dataRoot.c_str(), 0700);
+}
+
+static void listProfiles()
+{
+    DIR* dir = opendir(app.dataRoot.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, "vyn_", 4) != 0)
+            continue;
+        Profile profile;
+        profile.directory = entry->d_name;
+        if (readProfileConfig(profile))
+            app.profiles.push_back(std::move(profile));
+    }
+    closedir(dir);
+}
+
+void discoverProfiles()
+{
+    ensureDataRoot();
+    scanAvatarParts();
+    app.profiles.clear();
+    listProfiles();
+    for (size_t i = 0; i < app.profiles.size(); ++i) {
+        app.currentProfile = static_cast<int>(i);
+        loadProfileTotals();
+    }
+    // The icons belonged to a game and a ranking of the old list.
+    releaseItemIcons();
+    releaseRankingIcons();
+    if (app.profiles.empty() && !app.noProfilesShown) {
+        app.promptState = NoProfiles;
+        app.noProfilesShown = true;
+    }
+}
