@@ -2,8 +2,11 @@
 // language's display name from its "@lang" line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "sdk/formats.h"
 
 struct LanguageEntry {
     std::string name;  // value of the file's first "@lang" line, or empty
@@ -25,3 +28,10 @@ std::string readLanguageKey(const std::string& file, const std::string& keyWord)
 int languageCount();
 // The name of entry index; empty when index is out of range.
 std::string languageName(int index);
+
+// Opens "lang/" + file for reading; -1 unless it is a regular file that can
+// be opened. The caller closes the descriptor.
+int openLanguageFile(const std::string& file);
+// Hands each line of the file to visit, cut by the language-line rules, until
+// visit returns false, the file ends, or a line is longer than maxLineBytes.
+void forEachLanguageLine(int fd, const std::function<bool(const LangLine&)>& visit);

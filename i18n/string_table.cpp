@@ -1,0 +1,79 @@
+// The interface texts of the loaded language, looked up by number every
+// frame, and the switch from one language to another.
+#include "i18n/string_table.h"
+
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "i18n/language_catalog.h"
+
+// The interface uses texts 1 to 36. Numbers far above that would only make
+// the table grow without use (a key word of ten digits would ask for
+// gigabytes), so lines above this limit, like negative ones, are ignored.
+static constexpr long maxTextNumber = 9999;
+
+// The text number a key word starts with, read the way atoi reads a number:
+// leading white space, an optional sign, then digits up to the first other
+// byte; 0 when there are no digits. Saturates instead of overflowing.
+static long leadingNumber(const std::string& keyWord)
+{
+    size_t i = 0;
+    while (i < keyWord.size() && (keyWord[i] == ' ' || (keyWord[i] >= '\t' && keyWord[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < keyWord.size() && (keyWord[i] == '+' || keyWord[i] == '-')) {
+        negative = keyWord[i] == '-';
+        ++i;
+    }
+    long value = 0;
+    for (; i < keyWord.size() && keyWord[i] >= '0' && keyWord[i] <= '9'; ++i) {
+        if (value <= maxTextNumber)
+            value = value * 10 + (keyWord[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+const char* uiText(int number)
+{
+    const StringTable& table = app.languageCatalog.table;
+    if (number < 0 || static_cast<size_t>(number) >= table.size())
+        return "";
+    return table[number].c_str();
+}
+
+void loadLanguage(int index)
+{
+    if (index < 0 || index >= languageCount())
+        return;
+    const int fd = openLanguageFile(app.languageCatalog.entries[index].file);
+    if (fd < 0)
+        return;
+    StringTable& table = app.languageCatalog.table;
+    table.clear();
+    forEachLanguageLine(fd, [&](const LangLine& line) {
+        if (line.key.empty() || line.key[0] != '@')
+            return true;
+        const std::string keyWord = line.key.substr(1);
+        if (keyWord == "lang")
+            return true;
+        const long number = leadingNumber(keyWord);
+        if (number < 0 || number > maxTextNumber)
+            return true;
+        if (static_cast<size_t>(number) >= table.size())
+            table.resize(number + 1);
+        table[number] = line.value;
+        return true;
+    });
+    close(fd);
+}
+
+void selectLanguage(const std::string& name)
+{
+    const std::vector<LanguageEntry>& entries = app.languageCatalog.entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].name == name) {
+            loadLanguage(static_cast<int>(i));
+            return;
+        }
+    }
+}
