@@ -14,6 +14,7 @@
 #include "app/app_state.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "render/draw.h"
 #include "render/two_line_text.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
@@ -284,6 +285,71 @@ TEST_F(LanguageFiles, MessagesFitTheMessageBox)
             EXPECT_LE(widthOf(second), messageLineWidth) << second;
         }
     }
+}
+
+// Glyphs come from the bytes as Latin-1: an accented letter is drawn as the
+// letter with its accent, as wide as the plain letter and with more ink, not
+// as a replacement box or a question mark.
+int inkOf(const char* text)
+{
+    SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* s = TTF_RenderText_Blended(app.smallFont, text, white);
+    if (!s)
+        return -1;
+    int ink = 0;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+            ink += a;
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return ink;
+}
+
+TEST_F(LanguageFiles, AccentedLettersRenderAsLatin1)
+{
+    const struct {
+        const char* accented;
+        const char* plain;
+    } letters[] = {{"\xe4", "a"}, {"\xc4", "A"}, {"\xf6", "o"}, {"\xfc", "u"}, {"\xe9", "e"}, {"\xe8", "e"},
+                   {"\xe0", "a"}, {"\xe7", "c"}, {"\xf1", "n"}, {"\xe1", "a"}, {"\xe3", "a"}};
+    for (const auto& l : letters) {
+        SCOPED_TRACE(l.plain);
+        EXPECT_EQ(widthOf(l.accented), widthOf(l.plain));
+        EXPECT_GT(inkOf(l.accented), inkOf(l.plain));
+    }
+}
+
+// A sample of every shipped language on the screen, written beside the
+// build as languages.bmp (docs/languages.png is made from it).
+TEST_F(LanguageFiles, SampleOfEveryLanguageOnScreen)
+{
+    SDL_FillRect(app.screen, nullptr, screenColour(0, 0, 96));
+    drawText(app.screen, "VYN: interface languages", 8, 4, 255, 255, 255, app.smallFont);
+    int y = 20;
+    for (const ShippedFile& f : files) {
+        loadLanguage(f.index);
+        drawText(app.screen, languageName(f.index).c_str(), 8, y, 255, 255, 255, app.smallFont);
+        std::string legend;
+        for (int n : {1, 2, 21, 30}) {
+            if (!legend.empty())
+                legend += " \xb7 ";
+            legend += uiText(n);
+        }
+        drawText(app.screen, legend.c_str(), 66, y, 255, 255, 0, app.smallFont);
+        drawText(app.screen, uiText(5), 66, y + 10, 140, 255, 140, app.smallFont);
+        drawText(app.screen, uiText(24), 170, y + 10, 140, 255, 140, app.smallFont);
+        drawTwoLineText(app.screen, uiText(f.index % 2 ? 27 : 26), 66, y + 20, 255, 199, 140, app.smallFont);
+        y += 31;
+        EXPECT_LE(widthOf(legend), screenWidth - 66) << legend;
+    }
+    const std::string picture = std::string(VYN_BINARY_DIR) + "/languages.bmp";
+    ASSERT_EQ(SDL_SaveBMP(app.screen, picture.c_str()), 0);
 }
 
 }  // namespace
