@@ -75,6 +75,11 @@ struct TouchCase {
     KeyboardSnapshot expected;
 };
 
+void PrintTo(const TouchCase& c, std::ostream* os)
+{
+    *os << c.what << " (" << c.x << "," << c.y << ")";
+}
+
 class KeyboardTouch : public KeyboardInput, public ::testing::WithParamInterface<TouchCase> {};
 
 TEST_P(KeyboardTouch, ActsOnTheKeyUnderThePoint)
@@ -168,6 +173,12 @@ struct MoveCase {
     KeyboardDirection direction;
     int toColumn, toRow;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    const char* const names[] = {"up", "down", "left", "right"};
+    *os << "(" << c.column << "," << c.row << ") " << names[c.direction];
+}
 
 class KeyboardCursor : public KeyboardInput, public ::testing::WithParamInterface<MoveCase> {};
 

@@ -126,6 +126,11 @@ struct PartCase {
     std::string result;
 };
 
+void PrintTo(const PartCase& c, std::ostream* os)
+{
+    *os << "\"" << c.start << "\" " << (c.direction > 0 ? "right" : "left") << " of " << c.files;
+}
+
 class PartCycling : public EditorScreen, public ::testing::WithParamInterface<PartCase> {};
 
 TEST_P(PartCycling, StepsThroughTheImagesFoundAndNone)
