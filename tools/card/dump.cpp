@@ -1,0 +1,200 @@
+// `vyn-card dump`: a card, a profile or a game folder in readable form, with
+// the item texts unscrambled and Latin-1 shown as UTF-8.
+#include "tools/card/card.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "sdk/bmp_check.h"
+#include "sdk/files.h"
+#include "sdk/formats.h"
+
+namespace {
+
+std::vector<std::string> sortedEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isGameFolder(const std::string& folder)
+{
+    for (const char* name : {"vyn.dat", "vyn.summary", "vyn.title"})
+        if (pathExists(folder + name))
+            return true;
+    return false;
+}
+
+std::string pictureInfo(const std::string& path)
+{
+    std::string bytes;
+    if (!readWholeFile(path, bytes))
+        return "unreadable";
+    int w = 0, h = 0;
+    if (!bmpSize(bytes, w, h))
+        return "not a BMP: " + bmpProblem(bytes);
+    return std::to_string(w) + " x " + std::to_string(h) + " BMP";
+}
+
+std::string pictureName(int32_t number)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", int(number));
+    return name;
+}
+
+void line(std::string& out, int indent, const std::string& text)
+{
+    out += std::string(size_t(indent) * 2, ' ') + text + "\n";
+}
+
+void dumpKeyValues(std::string& out, int indent, const std::string& path)
+{
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
+        line(out, indent, "(unreadable)");
+        return;
+    }
+    for (const KeyValueLine& kv : parseKeyValueText(bytes))
+        line(out, indent, utf8FromLatin1(kv.key) + " = " + quoted(kv.value));
+}
+
+void dumpGame(const std::string& folder, int indent, std::string& out)
+{
+    line(out, indent, "game " + utf8FromLatin1(folder));
+    ++indent;
+    std::string bytes;
+    if (readWholeFile(folder + "vyn.title", bytes)) {
+        line(out, indent, "vyn.title:");
+        dumpKeyValues(out, indent + 1, folder + "vyn.title");
+    } else {
+        line(out, indent, "vyn.title: missing");
+    }
+    if (readWholeFile(folder + "vyn.summary", bytes)) {
+        const GameSummary s = parseGameSummary(bytes);
+        line(out, indent, "vyn.summary (" + std::to_string(bytes.size()) + " bytes): " +
+                              std::to_string(s.achievedCount) + " of " + std::to_string(s.itemCount) +
+                              " items achieved, " + std::to_string(s.points) + " of " +
+                              std::to_string(s.maxPoints) + " points, favourite score " +
+                              std::to_string(s.favouriteScore));
+    } else {
+        line(out, indent, "vyn.summary: missing");
+    }
+    if (readWholeFile(folder + "vyn.lang", bytes))
+        line(out, indent, "vyn.lang: " + quoted(markerLine(bytes)));
+    if (pathExists(folder + "vyn.icon"))
+        line(out, indent, "vyn.icon: " + pictureInfo(folder + "vyn.icon"));
+    else
+        line(out, indent, "vyn.icon: missing");
+
+    if (readWholeFile(folder + "vyn.dat", bytes)) {
+        const std::vector<RecordItem> items = parseRecordItems(bytes);
+        line(out, indent, "vyn.dat (" + std::to_string(bytes.size()) + " bytes): " +
+                              std::to_string(items.size()) + " items");
+        for (const RecordItem& item : items) {
+            std::string text = "item " + std::to_string(item.number) + ": " + std::to_string(item.points) +
+                               " points, " + (item.achieved ? "achieved" : "not achieved");
+            if (item.secret)
+                text += ", secret";
+            const std::string picture = pictureName(item.number);
+            if (item.number >= 1 && item.number <= 50 && pathExists(folder + picture))
+                text += ", picture " + picture + " (" + pictureInfo(folder + picture) + ")";
+            else
+                text += ", no picture";
+            line(out, indent + 1, text);
+        }
+    } else {
+        line(out, indent, "vyn.dat: missing (VYN does not list this game)");
+    }
+
+    for (const std::string& name : sortedEntries(folder)) {
+        if (name.compare(0, 9, "vyn.desc.") != 0 || !readWholeFile(folder + name, bytes))
+            continue;
+        std::vector<ItemText> texts = parseItemTexts(bytes);
+        line(out, indent, utf8FromLatin1(name) + " (" + std::to_string(bytes.size()) + " bytes): " +
+                              std::to_string(texts.size()) + " texts");
+        for (ItemText& text : texts) {
+            unscrambleItemText(text);
+            line(out, indent + 1, "item " + std::to_string(text.number) + ": " + quoted(text.titleText()) + " - " +
+                                      quoted(text.descriptionText()));
+        }
+    }
+}
+
+void dumpProfile(const std::string& folder, int indent, std::string& out)
+{
+    line(out, indent, "profile " + utf8FromLatin1(folder));
+    ++indent;
+    line(out, indent, "vyn.cfg:");
+    dumpKeyValues(out, indent + 1, folder + "vyn.cfg");
+    std::string bytes;
+    if (readWholeFile(folder + "vyn.alia", bytes)) {
+        const ProfileTotals t = parseProfileTotals(bytes);
+        line(out, indent, "vyn.alia (" + std::to_string(bytes.size()) + " bytes): " +
+                              std::to_string(t.achievedTotal) + " of " + std::to_string(t.itemTotal) +
+                              " items achieved, " + std::to_string(t.pointsTotal) + " of " +
+                              std::to_string(t.maxPointsTotal) + " points");
+    } else {
+        line(out, indent, "vyn.alia: missing");
+    }
+    if (readWholeFile(folder + "vyn.ranking", bytes)) {
+        line(out, indent, "vyn.ranking:");
+        dumpKeyValues(out, indent + 1, folder + "vyn.ranking");
+    } else {
+        line(out, indent, "vyn.ranking: missing");
+    }
+    line(out, indent, pathExists(folder + "update") ? "update: present (VYN recounts this profile when it shows it)"
+                                                     : "update: none");
+    for (const std::string& name : sortedEntries(folder)) {
+        const std::string game = folder + name + "/";
+        if (isFolder(game) && isGameFolder(game))
+            dumpGame(game, indent, out);
+    }
+}
+
+}  // namespace
+
+void dumpFolder(const std::string& path, std::string& out)
+{
+    const std::string folder = withTrailingSlash(path);
+    if (!isFolder(folder))
+        throw CardError(path + " is not a folder");
+    if (pathExists(folder + "vyn.cfg")) {
+        dumpProfile(folder, 0, out);
+        return;
+    }
+    if (isGameFolder(folder)) {
+        dumpGame(folder, 0, out);
+        return;
+    }
+    std::vector<std::string> profiles;
+    for (const std::string& name : sortedEntries(folder))
+        if (name.compare(0, 4, "vyn_") == 0 && pathExists(folder + name + "/vyn.cfg"))
+            profiles.push_back(name);
+    std::string marker;
+    const bool hasMarker = readFilePrefix(folder + "activevyn", maxLineBytes + 1, marker);
+    if (profiles.empty() && !hasMarker)
+        throw CardError(path + " holds no profile, no game records and no active-profile marker");
+    line(out, 0, "card " + utf8FromLatin1(folder));
+    line(out, 1, hasMarker ? "activevyn: " + quoted(markerLine(marker)) : "activevyn: missing");
+    for (const std::string& name : profiles)
+        dumpProfile(folder + name + "/", 1, out);
+}

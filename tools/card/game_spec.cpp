@@ -1,0 +1,255 @@
+// The JSON game description of `vyn-card create`, and the writing of a
+// game's records through the game kit (shared with the demo card).
+#include "tools/card/card.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <dirent.h>
+#include <set>
+
+#include "sdk/files.h"
+#include "sdk/vyn_sdk.h"
+
+using nlohmann::json;
+
+namespace {
+
+void checkKeys(const json& object, const std::set<std::string>& known, const std::string& where)
+{
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!known.count(it.key()))
+            throw CardError(where + ": unknown key \"" + it.key() + "\"");
+}
+
+const json& objectAt(const json& parent, const std::string& key, const std::string& where)
+{
+    const json& value = parent.at(key);
+    if (!value.is_object())
+        throw CardError(where + ": \"" + key + "\" must be an object");
+    return value;
+}
+
+std::string textAt(const json& parent, const std::string& key, const std::string& where)
+{
+    const json& value = parent.at(key);
+    if (!value.is_string())
+        throw CardError(where + ": \"" + key + "\" must be a string");
+    return latin1FromUtf8(value.get<std::string>(), where + ": \"" + key + "\"");
+}
+
+int32_t intAt(const json& parent, const std::string& key, const std::string& where)
+{
+    const json& value = parent.at(key);
+    if (!value.is_number_integer())
+        throw CardError(where + ": \"" + key + "\" must be a whole number");
+    const int64_t n = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX)
+                          ? INT64_MAX
+                          : value.get<int64_t>();
+    if (n < INT32_MIN || n > INT32_MAX)
+        throw CardError(where + ": \"" + key + "\" must fit in 32 bits");
+    return int32_t(n);
+}
+
+bool boolAt(const json& parent, const std::string& key, const std::string& where)
+{
+    const json& value = parent.at(key);
+    if (!value.is_boolean())
+        throw CardError(where + ": \"" + key + "\" must be true or false");
+    return value.get<bool>();
+}
+
+std::string pathFrom(const std::string& baseFolder, const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || baseFolder.empty())
+        return path;
+    return withTrailingSlash(baseFolder) + path;
+}
+
+ItemSpec parseItem(const json& item, const std::string& where, const std::string& baseFolder)
+{
+    if (!item.is_object())
+        throw CardError(where + ": an item must be an object");
+    checkKeys(item, {"number", "points", "secret", "achieved", "picture", "texts"}, where);
+    if (!item.contains("number"))
+        throw CardError(where + ": \"number\" is missing");
+    ItemSpec spec;
+    spec.number = intAt(item, "number", where);
+    if (item.contains("points"))
+        spec.points = intAt(item, "points", where);
+    if (item.contains("secret"))
+        spec.secret = boolAt(item, "secret", where);
+    if (item.contains("achieved"))
+        spec.achieved = boolAt(item, "achieved", where);
+    if (item.contains("picture")) {
+        const json& picture = item.at("picture");
+        if (!picture.is_string())
+            throw CardError(where + ": \"picture\" must be a string");
+        spec.picturePath = pathFrom(baseFolder, picture.get<std::string>());
+    }
+    if (item.contains("texts")) {
+        const json& texts = objectAt(item, "texts", where);
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            const std::string textWhere = where + ", texts \"" + it.key() + "\"";
+            if (!it.value().is_object())
+                throw CardError(textWhere + ": must be an object with \"title\" and \"description\"");
+            checkKeys(it.value(), {"title", "description"}, textWhere);
+            ItemTextSpec text;
+            if (!it.value().contains("title"))
+                throw CardError(textWhere + ": \"title\" is missing");
+            text.title = textAt(it.value(), "title", textWhere);
+            if (it.value().contains("description"))
+                text.description = textAt(it.value(), "description", textWhere);
+            spec.texts[latin1FromUtf8(it.key(), textWhere)] = text;
+        }
+    }
+    return spec;
+}
+
+// Turns a kit result into the tool's error, with what was being written.
+void check(VynResult result, const std::string& what)
+{
+    if (result != VynOk)
+        throw CardError(what + ": " + vynErrorMessage(result));
+}
+
+struct GameHandle {
+    VynGame* game = nullptr;
+    ~GameHandle() { vynCloseGame(game); }
+};
+
+}  // namespace
+
+GameSpec parseGameSpec(const std::string& jsonText, const std::string& baseFolder)
+{
+    json doc;
+    try {
+        doc = json::parse(jsonText);
+    } catch (const json::parse_error& e) {
+        throw CardError(std::string("not valid JSON: ") + e.what());
+    }
+    if (!doc.is_object())
+        throw CardError("the description must be a JSON object");
+    const std::string where = "description";
+    checkKeys(doc, {"folder", "title", "author", "favouriteScore", "language", "icon", "items"}, where);
+    for (const char* required : {"folder", "title"})
+        if (!doc.contains(required))
+            throw CardError(where + ": \"" + required + "\" is missing");
+
+    GameSpec spec;
+    spec.folder = textAt(doc, "folder", where);
+    spec.title = textAt(doc, "title", where);
+    if (doc.contains("author"))
+        spec.author = textAt(doc, "author", where);
+    if (doc.contains("favouriteScore")) {
+        spec.hasFavouriteScore = true;
+        spec.favouriteScore = intAt(doc, "favouriteScore", where);
+    }
+    if (doc.contains("language"))
+        spec.language = textAt(doc, "language", where);
+    if (doc.contains("icon"))
+        spec.iconPath = pathFrom(baseFolder, textAt(doc, "icon", where));
+    if (doc.contains("items")) {
+        const json& items = doc.at("items");
+        if (!items.is_array())
+            throw CardError(where + ": \"items\" must be an array");
+        std::set<int32_t> numbers;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::string itemWhere = "item " + std::to_string(i + 1);
+            spec.items.push_back(parseItem(items[i], itemWhere, baseFolder));
+            if (!numbers.insert(spec.items.back().number).second)
+                throw CardError(itemWhere + ": number " + std::to_string(spec.items.back().number) +
+                                " is used twice");
+        }
+    }
+    return spec;
+}
+
+GameSpec readGameSpec(const std::string& jsonPath)
+{
+    std::string text;
+    if (!readWholeFile(jsonPath, text))
+        throw CardError("cannot read " + jsonPath);
+    const size_t slash = jsonPath.rfind('/');
+    const std::string baseFolder = slash == std::string::npos ? "" : jsonPath.substr(0, slash);
+    try {
+        return parseGameSpec(text, baseFolder);
+    } catch (const CardError& e) {
+        throw CardError(jsonPath + ": " + e.what());
+    }
+}
+
+void writeGameSpec(const std::string& root, const std::string& profile, const GameSpec& spec, bool replace)
+{
+    GameHandle handle;
+    const std::string where = "game \"" + utf8FromLatin1(spec.folder) + "\"";
+    check(vynOpenGame(root.c_str(), profile.empty() ? nullptr : profile.c_str(), spec.folder.c_str(),
+                      &handle.game),
+          where);
+    VynGame* game = handle.game;
+    // Only once the kit has accepted the folder name: the removal then
+    // stays inside the profile's own game folder.
+    if (replace)
+        removeGameRecordFiles(vynGamePath(game));
+    check(vynSetTitle(game, spec.title.c_str(), spec.author.empty() ? nullptr : spec.author.c_str()), where + ", title and author");
+    if (!spec.language.empty())
+        check(vynSetGameLanguage(game, spec.language.c_str()), where + ", language");
+    if (!spec.iconPath.empty())
+        check(vynSetGameIcon(game, spec.iconPath.c_str()), where + ", icon " + spec.iconPath);
+    if (!spec.iconBytes.empty())
+        check(vynSetGameIconData(game, spec.iconBytes.data(), spec.iconBytes.size()), where + ", icon");
+    for (const ItemSpec& item : spec.items) {
+        const std::string itemWhere = where + ", item " + std::to_string(item.number);
+        check(vynDefineItem(game, item.number, item.points, item.secret), itemWhere);
+        for (const auto& text : item.texts) {
+            const char* language = text.first == "default" ? nullptr : text.first.c_str();
+            check(vynSetItemText(game, language, item.number, text.second.title.c_str(),
+                                 text.second.description.c_str()),
+                  itemWhere + ", texts \"" + utf8FromLatin1(text.first) + "\"");
+        }
+        if (!item.picturePath.empty())
+            check(vynSetItemPicture(game, item.number, item.picturePath.c_str()),
+                  itemWhere + ", picture " + item.picturePath);
+        if (!item.pictureBytes.empty())
+            check(vynSetItemPictureData(game, item.number, item.pictureBytes.data(), item.pictureBytes.size()),
+                  itemWhere + ", picture");
+        check(vynSetItemAchieved(game, item.number, item.achieved), itemWhere + ", achieved");
+    }
+    if (spec.hasFavouriteScore)
+        check(vynSetFavouriteScore(game, spec.favouriteScore), where + ", favourite score");
+}
+
+void removeGameRecordFiles(const std::string& gamePath)
+{
+    static const char* const fixed[] = {"vyn.dat", "vyn.summary", "vyn.title", "vyn.lang", "vyn.icon"};
+    for (const char* name : fixed)
+        std::remove((gamePath + name).c_str());
+    for (int n = 1; n <= 50; ++n) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%03d", n);
+        std::remove((gamePath + name).c_str());
+    }
+    std::vector<std::string> texts;
+    if (DIR* dir = opendir(gamePath.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::string(entry->d_name).compare(0, 9, "vyn.desc.") == 0)
+                texts.push_back(entry->d_name);
+        closedir(dir);
+    }
+    for (const std::string& name : texts)
+        std::remove((gamePath + name).c_str());
+}
+
+void achieveItems(const std::string& root, const std::string& profile, const std::string& game,
+                  const std::vector<int32_t>& numbers, bool achieved)
+{
+    const std::string where = "game \"" + game + "\"";
+    // Achieving never creates a game: a mistyped name must not leave an
+    // empty record folder behind.
+    if (!pathExists(withTrailingSlash(root) + profile + "/" + game + "/vyn.dat"))
+        throw CardError(where + ": no such game in profile " + profile + " (its vyn.dat is missing)");
+    GameHandle handle;
+    check(vynOpenGame(root.c_str(), profile.c_str(), game.c_str(), &handle.game), where);
+    for (int32_t number : numbers)
+        check(vynSetItemAchieved(handle.game, number, achieved), where + ", item " + std::to_string(number));
+}

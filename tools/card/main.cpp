@@ -1,0 +1,105 @@
+// vyn-card: the command-line tool for game developers and testers that
+// writes, reads and checks VYN's records on a memory card (or a folder that
+// stands for one).
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "sdk/vyn_sdk.h"
+#include "tools/card/card.h"
+
+namespace {
+
+std::string defaultRoot()
+{
+    const char* env = std::getenv("VYN_DATA_ROOT");
+    return env && *env ? env : "/mnt/sd/vyn/";
+}
+
+void addRootOptions(CLI::App* command, std::string& root, std::string& profile)
+{
+    command->add_option("--root", root, "the card's VYN folder (default: $VYN_DATA_ROOT, else /mnt/sd/vyn/)");
+    command->add_option("--profile", profile, "profile folder name such as vyn_alex (default: the active profile)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"vyn-card: writes, shows and checks VYN records on a memory card.\n"
+                 "Texts on the card are Latin-1; the tool reads and prints UTF-8."};
+    app.require_subcommand(1);
+
+    std::string root = defaultRoot();
+    std::string profile;
+
+    std::string descriptionFile;
+    bool replace = false;
+    CLI::App* create = app.add_subcommand("create", "write a game's records from a JSON description file");
+    create->add_option("description", descriptionFile, "the JSON description (see docs/record-format.md)")
+        ->required();
+    create->add_flag("--replace", replace,
+                     "remove the game's record files first, so that only the description's items remain");
+    addRootOptions(create, root, profile);
+
+    std::string game;
+    std::vector<int32_t> numbers;
+    bool undo = false;
+    CLI::App* achieve = app.add_subcommand("achieve", "mark items of a game as achieved");
+    achieve->add_option("game", game, "the game's record folder name")->required();
+    achieve->add_option("numbers", numbers, "item numbers")->required();
+    achieve->add_flag("--undo", undo, "mark the items as not achieved instead");
+    addRootOptions(achieve, root, profile);
+
+    std::string dumpPath;
+    CLI::App* dump = app.add_subcommand("dump", "show a card, profile or game folder in readable form");
+    dump->add_option("folder", dumpPath, "a card's VYN folder, a profile folder or a game's record folder")
+        ->required();
+
+    std::string validateRoot;
+    CLI::App* validate = app.add_subcommand(
+        "validate", "check every file of a card against its format; exit status 1 when anything is wrong");
+    validate->add_option("root", validateRoot, "the card's VYN folder (default: $VYN_DATA_ROOT, else /mnt/sd/vyn/)");
+
+    std::string demoFolder;
+    CLI::App* demo = app.add_subcommand("demo", "write the demo card into a new or empty folder");
+    demo->add_option("folder", demoFolder, "where to write it")->required();
+
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        if (*create) {
+            const GameSpec spec = readGameSpec(descriptionFile);
+            const std::string chosen = chooseProfile(withTrailingSlash(root), profile);
+            writeGameSpec(root, chosen, spec, replace);
+            std::cout << "wrote " << utf8FromLatin1(spec.folder) << " (" << spec.items.size() << " items) into "
+                      << chosen << "\n";
+        } else if (*achieve) {
+            const std::string chosen = chooseProfile(withTrailingSlash(root), profile);
+            achieveItems(root, chosen, game, numbers, !undo);
+        } else if (*dump) {
+            std::string out;
+            dumpFolder(dumpPath, out);
+            std::cout << out;
+        } else if (*validate) {
+            std::string out;
+            const int errors = validateCard(validateRoot.empty() ? root : validateRoot, out);
+            std::cout << out;
+            if (errors > 0) {
+                std::cerr << "vyn-card: the card does not follow the record formats (" << errors << " errors)\n";
+                return 1;
+            }
+        } else if (*demo) {
+            writeDemoCard(demoFolder);
+            std::cout << "wrote the demo card into " << demoFolder << "\n";
+        }
+    } catch (const CardError& e) {
+        std::cerr << "vyn-card: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "vyn-card: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,414 @@
+// `vyn-card validate`: every file of a card checked against its format, and
+// the caches checked against the games they count. Unknown files are fine.
+#include "tools/card/card.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "sdk/bmp_check.h"
+#include "sdk/files.h"
+#include "sdk/formats.h"
+
+namespace {
+
+struct Report {
+    std::string text;
+    int errors = 0;
+    int warnings = 0;
+    int profiles = 0;
+    int games = 0;
+
+    void error(const std::string& path, const std::string& what)
+    {
+        ++errors;
+        text += "error: " + utf8FromLatin1(path) + ": " + what + "\n";
+    }
+    void warning(const std::string& path, const std::string& what)
+    {
+        ++warnings;
+        text += "warning: " + utf8FromLatin1(path) + ": " + what + "\n";
+    }
+};
+
+std::vector<std::string> sortedEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegular(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Reads a file the card should hold as a regular file; reports why not.
+bool readChecked(Report& report, const std::string& path, std::string& bytes)
+{
+    if (!isRegular(path)) {
+        report.error(path, "is not a regular file");
+        return false;
+    }
+    if (!readWholeFile(path, bytes)) {
+        report.error(path, "cannot be read");
+        return false;
+    }
+    return true;
+}
+
+// The lines of a text file that VYN writes or reads as key=value lines:
+// each must end in CR LF, hold no zero byte and fit in 1023 bytes. Returns
+// the lines without their CR LF, up to the first one VYN would not read.
+std::vector<std::string> checkedLines(Report& report, const std::string& path, const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    int number = 0;
+    while (start < bytes.size()) {
+        ++number;
+        const size_t lf = bytes.find('\n', start);
+        const size_t end = lf == std::string::npos ? bytes.size() : lf;
+        std::string text = bytes.substr(start, end - start);
+        const std::string where = "line " + std::to_string(number);
+        if (text.size() > maxLineBytes) {
+            report.error(path, where + " is longer than 1023 bytes: VYN stops reading the file there");
+            break;
+        }
+        if (lf == std::string::npos || text.empty() || text.back() != '\r')
+            report.error(path, where + " does not end in CR LF");
+        else
+            text.pop_back();
+        if (text.find('\0') != std::string::npos)
+            report.error(path, where + " holds a zero byte: VYN ignores the rest of the line");
+        lines.push_back(text);
+        if (lf == std::string::npos)
+            break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+bool isPartNumber(const std::string& value)
+{
+    return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void checkProfileConfig(Report& report, const std::string& path)
+{
+    std::string bytes;
+    if (!readChecked(report, path, bytes))
+        return;
+    const std::set<std::string> known(std::begin(profileConfigKeys), std::end(profileConfigKeys));
+    std::set<std::string> seen;
+    int number = 0;
+    for (const std::string& text : checkedLines(report, path, bytes)) {
+        ++number;
+        const std::string where = "line " + std::to_string(number);
+        std::string key, value;
+        if (!parseKeyValueLine(text, key, value)) {
+            report.error(path, where + " is not a key=value line");
+            continue;
+        }
+        if (!known.count(key)) {
+            report.error(path, where + ": unknown key " + quoted(key));
+            continue;
+        }
+        if (!seen.insert(key).second)
+            report.error(path, where + ": key " + quoted(key) + " given twice");
+        if (key != "lang" && key != "name" && !isPartNumber(value))
+            report.error(path, where + ": " + quoted(value) + " is not a part number");
+    }
+    for (const std::string& key : known)
+        if (!seen.count(key))
+            report.warning(path, "has no " + quoted(key) + " line");
+}
+
+std::string totalsText(const ProfileTotals& t)
+{
+    return std::to_string(t.achievedTotal) + "/" + std::to_string(t.itemTotal) + " items, " +
+           std::to_string(t.pointsTotal) + "/" + std::to_string(t.maxPointsTotal) + " points";
+}
+
+void checkCaches(Report& report, const std::string& folder)
+{
+    const bool pending = pathExists(folder + "update");
+    if (pending && isFolder(folder + "update") && !sortedEntries(folder + "update").empty())
+        report.error(folder + "update", "is a folder that is not empty: VYN cannot remove it and recounts forever");
+    const ProfileImport expected = computeImport(folder);
+
+    std::string bytes;
+    if (pathExists(folder + "vyn.alia") && readChecked(report, folder + "vyn.alia", bytes)) {
+        if (bytes.size() != profileTotalsBytes) {
+            report.error(folder + "vyn.alia", "is " + std::to_string(bytes.size()) + " bytes, not 16");
+        } else if (!pending) {
+            const ProfileTotals t = parseProfileTotals(bytes);
+            const ProfileTotals& e = expected.totals;
+            if (t.achievedTotal != e.achievedTotal || t.itemTotal != e.itemTotal ||
+                t.pointsTotal != e.pointsTotal || t.maxPointsTotal != e.maxPointsTotal)
+                report.error(folder + "vyn.alia",
+                             "holds " + totalsText(t) + " but the games' summaries add up to " + totalsText(e) +
+                                 ", and no update marker asks VYN to recount");
+        }
+    } else if (!pending && !expected.favourites.empty()) {
+        report.error(folder + "vyn.alia", "is missing while the profile has games and no update marker");
+    }
+
+    if (pathExists(folder + "vyn.ranking") && readChecked(report, folder + "vyn.ranking", bytes)) {
+        std::vector<std::string> favourites, completed;
+        int number = 0;
+        for (const std::string& text : checkedLines(report, folder + "vyn.ranking", bytes)) {
+            ++number;
+            const std::string where = "line " + std::to_string(number);
+            std::string key, value;
+            if (!parseKeyValueLine(text, key, value)) {
+                report.error(folder + "vyn.ranking", where + " is not a key=value line");
+                continue;
+            }
+            // VYN writes fav1.. then cmp1.., at most five of each.
+            const std::string nextFavourite = "fav" + std::to_string(favourites.size() + 1);
+            const std::string nextCompleted = "cmp" + std::to_string(completed.size() + 1);
+            if (key == nextFavourite && favourites.size() < 5 && completed.empty())
+                favourites.push_back(value);
+            else if (key == nextCompleted && completed.size() < 5)
+                completed.push_back(value);
+            else
+                report.error(folder + "vyn.ranking", where + ": unexpected key " + quoted(key));
+        }
+        auto firstFive = [](std::vector<std::string> v) {
+            if (v.size() > 5)
+                v.resize(5);
+            return v;
+        };
+        if (!pending && (favourites != firstFive(expected.favourites) || completed != firstFive(expected.completed)))
+            report.error(folder + "vyn.ranking",
+                         "does not match the games' summaries, and no update marker asks VYN to recount");
+    } else if (!pending && !expected.favourites.empty()) {
+        report.error(folder + "vyn.ranking", "is missing while the profile has games and no update marker");
+    }
+}
+
+void checkPicture(Report& report, const std::string& path, bool isIcon)
+{
+    std::string bytes;
+    if (!readChecked(report, path, bytes))
+        return;
+    const std::string problem = bmpProblem(bytes);
+    if (!problem.empty()) {
+        report.error(path, "is not a BMP that VYN can show: " + problem);
+        return;
+    }
+    int w = 0, h = 0;
+    bmpSize(bytes, w, h);
+    if (isIcon && (w > 24 || h > 24))
+        report.warning(path, "is " + std::to_string(w) + " x " + std::to_string(h) +
+                                 ": larger than the 24 x 24 place of a game icon");
+}
+
+std::string summaryText(const GameSummary& s)
+{
+    return std::to_string(s.achievedCount) + "/" + std::to_string(s.itemCount) + " items, " +
+           std::to_string(s.points) + "/" + std::to_string(s.maxPoints) + " points";
+}
+
+// The text's bytes before its terminator must be printable: control bytes
+// there mean the record was written without the scramble (or is garbage).
+bool printable(const std::string& text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        return b < 32 || b == 127;
+    });
+}
+
+void checkGame(Report& report, const std::string& folder)
+{
+    ++report.games;
+    std::string bytes;
+    std::vector<RecordItem> items;
+    const bool hasItems = pathExists(folder + "vyn.dat");
+    bool itemsWhole = false;
+    if (hasItems && readChecked(report, folder + "vyn.dat", bytes)) {
+        items = parseRecordItems(bytes);
+        itemsWhole = bytes.size() % recordItemBytes == 0;
+        if (!itemsWhole)
+            report.error(folder + "vyn.dat", "is " + std::to_string(bytes.size()) +
+                                                 " bytes, not a multiple of 16: the last record is cut short");
+        std::set<int32_t> numbers;
+        for (const RecordItem& item : items) {
+            if (!numbers.insert(item.number).second)
+                report.warning(folder + "vyn.dat", "item number " + std::to_string(item.number) + " is used twice");
+            if (item.points < 0)
+                report.warning(folder + "vyn.dat",
+                               "item " + std::to_string(item.number) + " has negative points");
+        }
+    }
+
+    if (!pathExists(folder + "vyn.summary")) {
+        report.warning(folder + "vyn.summary", "is missing: the game adds nothing to the profile's totals");
+    } else if (readChecked(report, folder + "vyn.summary", bytes)) {
+        if (bytes.size() != gameSummaryBytes) {
+            report.error(folder + "vyn.summary", "is " + std::to_string(bytes.size()) + " bytes, not 20" +
+                                                     (bytes.size() < gameSummaryBytes ? " (truncated)" : ""));
+        } else if (hasItems && itemsWhole) {
+            const GameSummary s = parseGameSummary(bytes);
+            GameSummary counted;
+            int64_t points = 0, maxPoints = 0;
+            for (const RecordItem& item : items) {
+                maxPoints += item.points;
+                if (item.achieved) {
+                    ++counted.achievedCount;
+                    points += item.points;
+                }
+            }
+            counted.itemCount = int32_t(items.size());
+            counted.points = int32_t(points);
+            counted.maxPoints = int32_t(maxPoints);
+            if (s.achievedCount != counted.achievedCount || s.itemCount != counted.itemCount ||
+                s.points != counted.points || s.maxPoints != counted.maxPoints)
+                report.error(folder + "vyn.summary", "holds " + summaryText(s) + " but vyn.dat counts " +
+                                                         summaryText(counted));
+        }
+    }
+    if (!hasItems)
+        report.warning(folder + "vyn.dat", "is missing: VYN does not list this game");
+
+    if (!pathExists(folder + "vyn.title")) {
+        report.warning(folder + "vyn.title", "is missing: the game shows no title");
+    } else if (readChecked(report, folder + "vyn.title", bytes)) {
+        bool hasTitle = false;
+        int number = 0;
+        for (const std::string& text : checkedLines(report, folder + "vyn.title", bytes)) {
+            ++number;
+            std::string key, value;
+            if (!parseKeyValueLine(text, key, value))
+                report.error(folder + "vyn.title", "line " + std::to_string(number) + " is not a key=value line");
+            else if (key == "title")
+                hasTitle = true;
+            else if (key != "author")
+                report.warning(folder + "vyn.title", "line " + std::to_string(number) + ": key " + quoted(key) +
+                                                         " is ignored (only \"title\" and \"author\" count)");
+        }
+        if (!hasTitle)
+            report.warning(folder + "vyn.title", "has no \"title\" line");
+    }
+
+    std::set<int32_t> itemNumbers;
+    for (const RecordItem& item : items)
+        itemNumbers.insert(item.number);
+    for (const std::string& name : sortedEntries(folder)) {
+        const std::string path = folder + name;
+        if (name.compare(0, 9, "vyn.desc.") == 0) {
+            if (!readChecked(report, path, bytes))
+                continue;
+            if (bytes.size() % itemTextBytes != 0)
+                report.error(path, "is " + std::to_string(bytes.size()) +
+                                       " bytes, not a multiple of 128: the last record is cut short");
+            std::set<int32_t> seen;
+            for (ItemText text : parseItemTexts(bytes)) {
+                unscrambleItemText(text);
+                const std::string where = "record for item " + std::to_string(text.number);
+                if (!printable(text.titleText()) || !printable(text.descriptionText()))
+                    report.error(path, where + " decodes to control bytes: written without the scramble?");
+                if (!seen.insert(text.number).second)
+                    report.warning(path, where + " is given twice: VYN shows the first");
+                if (hasItems && !itemNumbers.count(text.number))
+                    report.warning(path, where + ": vyn.dat has no such item");
+            }
+        } else if (name == "vyn.icon") {
+            checkPicture(report, path, true);
+        } else if (name.size() == 3 && std::all_of(name.begin(), name.end(), ::isdigit)) {
+            const int number = std::atoi(name.c_str());
+            if (number >= 1 && number <= 50)
+                checkPicture(report, path, false);
+        }
+    }
+
+    if (pathExists(folder + "vyn.lang") && readChecked(report, folder + "vyn.lang", bytes)) {
+        const std::string language = markerLine(bytes);
+        if (!language.empty() && language.back() == '\r')
+            report.warning(folder + "vyn.lang",
+                           "its first line ends in CR, which VYN keeps as part of the language name");
+        else if (!pathExists(folder + "vyn.desc." + language))
+            report.warning(folder + "vyn.lang", "names " + quoted(language) + " but there is no vyn.desc." +
+                                                    utf8FromLatin1(language));
+    }
+}
+
+bool isGameFolder(const std::string& folder)
+{
+    for (const std::string& name : sortedEntries(folder))
+        if (name == "vyn.dat" || name == "vyn.summary" || name == "vyn.title" || name.compare(0, 9, "vyn.desc.") == 0)
+            return true;
+    return false;
+}
+
+void checkProfile(Report& report, const std::string& folder)
+{
+    ++report.profiles;
+    checkProfileConfig(report, folder + "vyn.cfg");
+    checkCaches(report, folder);
+    if (pathExists(folder + "vyn.dat"))
+        report.warning(folder + "vyn.dat", "lies in the profile folder itself, not in a game's folder");
+    for (const std::string& name : sortedEntries(folder)) {
+        const std::string game = folder + name + "/";
+        if (name != "update" && isFolder(game) && isGameFolder(game))
+            checkGame(report, game);
+    }
+}
+
+}  // namespace
+
+int validateCard(const std::string& rootPath, std::string& out)
+{
+    const std::string root = withTrailingSlash(rootPath);
+    if (!isFolder(root))
+        throw CardError(rootPath + " is not a folder");
+    Report report;
+    std::set<std::string> profiles;
+    for (const std::string& name : sortedEntries(root)) {
+        const std::string folder = root + name + "/";
+        if (name.compare(0, 4, "vyn_") != 0 || !isFolder(folder))
+            continue;
+        if (!pathExists(folder + "vyn.cfg")) {
+            report.warning(folder, "has no vyn.cfg: VYN does not take it for a profile");
+            continue;
+        }
+        profiles.insert(name);
+        checkProfile(report, folder);
+    }
+    std::string bytes;
+    if (pathExists(root + "activevyn") && readChecked(report, root + "activevyn", bytes)) {
+        const std::string line = markerLine(bytes);
+        if (bytes.find_first_of("\r\n") != std::string::npos)
+            report.warning(root + "activevyn", "holds a line end: VYN compares the whole name, line end included");
+        else if (!profiles.count(line))
+            report.warning(root + "activevyn", "names " + quoted(line) + ", which is no profile of this card");
+    }
+    if (profiles.empty())
+        report.warning(root, "holds no profile");
+    out += report.text;
+    out += std::to_string(report.errors) + " errors, " + std::to_string(report.warnings) + " warnings in " +
+           std::to_string(report.profiles) + " profiles and " + std::to_string(report.games) + " games\n";
+    return report.errors;
+}
