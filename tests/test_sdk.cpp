@@ -1,0 +1,490 @@
+// The game kit: what it writes is what VYN's parsers and loaders read back,
+// and what it refuses never reaches the card.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <spawn.h>
+
+#include <climits>
+#include <cstring>
+#include <set>
+
+#include "records/game_files.h"
+#include "records/record_store.h"
+#include "sdk/files.h"
+#include "sdk/formats.h"
+#include "sdk/vyn_sdk.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+// A 24 x 24 picture saved by SDL itself, so the kit is checked against a
+// BMP writer that is not ours.
+std::string sdlBmp(const std::string& path, Uint32 colour = 0x00FF8800)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 24, 24, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    SDL_FillRect(s, nullptr, colour);
+    SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+    return readFile(path);
+}
+
+// A card with one profile, "vyn_ann", and the kit's handle on one game.
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rootPath = root.path() + "/";
+        makeProfile(rootPath, "vyn_ann", "Ann");
+        profilePath = rootPath + "vyn_ann/";
+    }
+    void TearDown() override { vynCloseGame(game); }
+
+    VynGame* open(const char* folder = "mygame")
+    {
+        vynCloseGame(game);
+        game = nullptr;
+        EXPECT_EQ(vynOpenGame(rootPath.c_str(), "vyn_ann", folder, &game), VynOk);
+        return game;
+    }
+    std::string file(const std::string& name) const { return readFile(profilePath + "mygame/" + name); }
+
+    TempDir root;
+    std::string rootPath;
+    std::string profilePath;
+    VynGame* game = nullptr;
+};
+
+std::vector<ItemText> decodedTexts(const std::string& bytes)
+{
+    std::vector<ItemText> texts = parseItemTexts(bytes);
+    for (ItemText& t : texts)
+        unscrambleItemText(t);
+    return texts;
+}
+
+TEST_F(KitTest, RecordsReadBackThroughTheSharedParsers)
+{
+    open();
+    ASSERT_EQ(vynSetTitle(game, "Star Fall", "Nova"), VynOk);
+    ASSERT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
+    ASSERT_EQ(vynDefineItem(game, 2, 25, 1), VynOk);
+    ASSERT_EQ(vynDefineItem(game, 77, 5, 0), VynOk);
+    ASSERT_EQ(vynSetItemText(game, "English", 2, "Black Hole", "Fly through it."), VynOk);
+    ASSERT_EQ(vynSetItemText(game, "Deutsch", 2, "Schwarzes Loch", "Fliege hindurch und zur\xFC" "ck."), VynOk);
+    ASSERT_EQ(vynSetItemText(game, nullptr, 1, "First", ""), VynOk);
+    ASSERT_EQ(vynAchieveItem(game, 2), VynOk);
+    ASSERT_EQ(vynAchieveItem(game, 77), VynOk);
+    ASSERT_EQ(vynSetFavouriteScore(game, 12), VynOk);
+
+    EXPECT_EQ(file("vyn.title"), "title=Star Fall\r\nauthor=Nova\r\n");
+    const std::vector<RecordItem> items = parseRecordItems(file("vyn.dat"));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].number, 1);
+    EXPECT_EQ(items[0].points, 10);
+    EXPECT_EQ(items[0].achieved, 0);
+    EXPECT_EQ(items[1].number, 2);
+    EXPECT_EQ(items[1].secret, 1);
+    EXPECT_EQ(items[1].achieved, 1);
+    EXPECT_EQ(items[2].number, 77);
+
+    const std::string summaryBytes = file("vyn.summary");
+    ASSERT_EQ(summaryBytes.size(), 20u);
+    const GameSummary s = parseGameSummary(summaryBytes);
+    EXPECT_EQ(s.achievedCount, 2);
+    EXPECT_EQ(s.itemCount, 3);
+    EXPECT_EQ(s.points, 30);
+    EXPECT_EQ(s.maxPoints, 40);
+    EXPECT_EQ(s.favouriteScore, 12);
+
+    const std::vector<ItemText> german = decodedTexts(file("vyn.desc.Deutsch"));
+    ASSERT_EQ(german.size(), 1u);
+    EXPECT_EQ(german[0].number, 2);
+    EXPECT_EQ(german[0].titleText(), "Schwarzes Loch");
+    EXPECT_EQ(german[0].descriptionText(), "Fliege hindurch und zur\xFC" "ck.");
+    EXPECT_EQ(decodedTexts(file("vyn.desc.English"))[0].titleText(), "Black Hole");
+    EXPECT_EQ(decodedTexts(file("vyn.desc.default"))[0].titleText(), "First");
+    // Stored scrambled: the plain title is nowhere in the file.
+    EXPECT_EQ(file("vyn.desc.English").find("Black Hole"), std::string::npos);
+
+    EXPECT_TRUE(fileExists(profilePath + "update"));
+    VynSummary read{};
+    ASSERT_EQ(vynGetSummary(game, &read), VynOk);
+    EXPECT_EQ(read.points, 30);
+    EXPECT_EQ(read.favouriteScore, 12);
+}
+
+TEST_F(KitTest, ChangingAnItemKeepsTheSummaryInStep)
+{
+    open();
+    ASSERT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
+    ASSERT_EQ(vynDefineItem(game, 2, 20, 0), VynOk);
+    ASSERT_EQ(vynSetFavouriteScore(game, 3), VynOk);
+    ASSERT_EQ(vynAchieveItem(game, 1), VynOk);
+    // Redefining keeps the achieved flag and recounts the points.
+    ASSERT_EQ(vynDefineItem(game, 1, 15, 1), VynOk);
+    VynItem item{};
+    ASSERT_EQ(vynGetItem(game, 1, &item), VynOk);
+    EXPECT_EQ(item.points, 15);
+    EXPECT_EQ(item.secret, 1);
+    EXPECT_EQ(item.achieved, 1);
+    GameSummary s = parseGameSummary(file("vyn.summary"));
+    EXPECT_EQ(s.points, 15);
+    EXPECT_EQ(s.maxPoints, 35);
+    EXPECT_EQ(s.favouriteScore, 3);
+
+    ASSERT_EQ(vynSetItemAchieved(game, 1, 0), VynOk);
+    s = parseGameSummary(file("vyn.summary"));
+    EXPECT_EQ(s.achievedCount, 0);
+    EXPECT_EQ(s.points, 0);
+    EXPECT_EQ(parseRecordItems(file("vyn.dat")).size(), 2u);
+
+    // A second text for the same item replaces the first.
+    ASSERT_EQ(vynSetItemText(game, "English", 1, "Old", "old"), VynOk);
+    ASSERT_EQ(vynSetItemText(game, "English", 2, "Two", "two"), VynOk);
+    ASSERT_EQ(vynSetItemText(game, "English", 1, "New", "new"), VynOk);
+    const std::vector<ItemText> texts = decodedTexts(file("vyn.desc.English"));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].titleText(), "New");
+    EXPECT_EQ(texts[1].titleText(), "Two");
+}
+
+TEST_F(KitTest, AchievingAgainLeavesTheCompletionTimeAlone)
+{
+    open();
+    ASSERT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
+    ASSERT_EQ(vynAchieveItem(game, 1), VynOk);
+    const std::string dat = profilePath + "mygame/vyn.dat";
+    const struct timeval old[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimes(dat.c_str(), old), 0);
+    ASSERT_EQ(vynAchieveItem(game, 1), VynOk);
+    ASSERT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
+    struct stat st;
+    ASSERT_EQ(stat(dat.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1000000);
+}
+
+TEST_F(KitTest, FavouriteScoreAddsUpWithoutOverflow)
+{
+    open();
+    ASSERT_EQ(vynAddFavouriteScore(game, 2), VynOk);
+    ASSERT_EQ(vynAddFavouriteScore(game, 3), VynOk);
+    EXPECT_EQ(parseGameSummary(file("vyn.summary")).favouriteScore, 5);
+    ASSERT_EQ(vynAddFavouriteScore(game, INT32_MAX), VynOk);
+    EXPECT_EQ(parseGameSummary(file("vyn.summary")).favouriteScore, INT32_MAX);
+}
+
+TEST_F(KitTest, PointsStayWithinTheSummaryFields)
+{
+    open();
+    EXPECT_EQ(vynDefineItem(game, 1, -1, 0), VynErrorPoints);
+    ASSERT_EQ(vynDefineItem(game, 1, INT32_MAX - 5, 0), VynOk);
+    EXPECT_EQ(vynDefineItem(game, 2, 6, 0), VynErrorPoints);
+    ASSERT_EQ(vynDefineItem(game, 2, 5, 0), VynOk);
+    EXPECT_EQ(parseGameSummary(file("vyn.summary")).maxPoints, INT32_MAX);
+}
+
+TEST_F(KitTest, ActiveProfileComesFromTheMarker)
+{
+    writeFile(rootPath + "activevyn", "vyn_ann");
+    ASSERT_EQ(vynOpenGame(root.path().c_str(), nullptr, "mygame", &game), VynOk);  // no trailing slash
+    EXPECT_EQ(std::string(vynGamePath(game)), profilePath + "mygame/");
+    EXPECT_TRUE(fileExists(profilePath + "mygame"));
+
+    char name[8];
+    EXPECT_EQ(vynReadActiveProfile(rootPath.c_str(), name, sizeof name), VynOk);
+    EXPECT_STREQ(name, "vyn_ann");
+    EXPECT_EQ(vynReadActiveProfile(rootPath.c_str(), name, 7), VynErrorArgument);
+}
+
+TEST_F(KitTest, ProfileProblemsAreReported)
+{
+    struct Case {
+        const char* marker;  // content of activevyn, or null for none
+        const char* profile;
+        VynResult expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, VynErrorNoActiveProfile},
+        {"", nullptr, VynErrorNoActiveProfile},
+        {"vyn_ann\r\n", nullptr, VynErrorProfileName},  // the CR stays part of the name
+        {"vyn_bob", nullptr, VynErrorNoProfile},
+        {nullptr, "vyn_bob", VynErrorNoProfile},
+        {nullptr, "ann", VynErrorProfileName},
+        {nullptr, "vyn_ann/../vyn_ann", VynErrorProfileName},
+        {nullptr, "vyn_nocfg", VynErrorNoProfile},
+    };
+    makeDir(rootPath + "vyn_nocfg");
+    for (const Case& c : cases) {
+        std::remove((rootPath + "activevyn").c_str());
+        if (c.marker)
+            writeFile(rootPath + "activevyn", c.marker);
+        VynGame* g = reinterpret_cast<VynGame*>(&g);
+        EXPECT_EQ(vynOpenGame(rootPath.c_str(), c.profile, "mygame", &g), c.expected)
+            << (c.marker ? c.marker : "(no marker)") << " / " << (c.profile ? c.profile : "(active)");
+        EXPECT_EQ(g, nullptr);
+    }
+    EXPECT_FALSE(fileExists(rootPath + "vyn_nocfg/mygame"));
+}
+
+TEST_F(KitTest, BadGameFolderNamesCreateNothing)
+{
+    const char* const names[] = {"", ".", "..", "a/b", "../vyn_ann", "update", "vyn.cfg", "vyn.alia",
+                                 "tab\there", "line\n", "trailing ", "\x7F"};
+    for (const char* name : names) {
+        VynGame* g = nullptr;
+        EXPECT_EQ(vynOpenGame(rootPath.c_str(), "vyn_ann", name, &g), VynErrorGameName) << '"' << name << '"';
+        EXPECT_EQ(g, nullptr);
+    }
+    EXPECT_FALSE(fileExists(profilePath + "update"));
+    EXPECT_FALSE(fileExists(rootPath + "b"));
+    // A name with spaces inside and Latin-1 letters is fine.
+    EXPECT_NE(open("caf\xE9 racer"), nullptr);
+}
+
+TEST_F(KitTest, AGameFolderThatIsAFileIsRefused)
+{
+    writeFile(profilePath + "mygame", "x");
+    VynGame* g = nullptr;
+    EXPECT_EQ(vynOpenGame(rootPath.c_str(), "vyn_ann", "mygame", &g), VynErrorNotFolder);
+    EXPECT_EQ(g, nullptr);
+}
+
+TEST_F(KitTest, TextsAreCheckedBeforeAnythingIsWritten)
+{
+    open();
+    const std::string title20(20, 'T'), title21(21, 'T');
+    const std::string desc100(100, 'd'), desc101(101, 'd');
+    struct Case {
+        const char* language;
+        std::string title;
+        std::string description;
+        VynResult expected;
+    };
+    const Case cases[] = {
+        {"English", title21, "x", VynErrorTextTooLong},
+        {"English", "x", desc101, VynErrorTextTooLong},
+        {"English", "a\nb", "x", VynErrorTextBytes},
+        {"English", "x", "tab\there", VynErrorTextBytes},
+        {"", "x", "x", VynErrorLanguageName},
+        {"../English", "x", "x", VynErrorLanguageName},
+        {"English ", "x", "x", VynErrorLanguageName},
+        {"Eng\rlish", "x", "x", VynErrorLanguageName},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vynSetItemText(game, c.language, 1, c.title.c_str(), c.description.c_str()), c.expected)
+            << c.language << " / " << c.title << " / " << c.description;
+    EXPECT_FALSE(fileExists(profilePath + "mygame/vyn.desc.English"));
+    EXPECT_FALSE(fileExists(profilePath + "update"));
+
+    // The longest texts keep their terminator in the stored field.
+    ASSERT_EQ(vynSetItemText(game, "English", 1, title20.c_str(), desc100.c_str()), VynOk);
+    const std::vector<ItemText> texts = decodedTexts(file("vyn.desc.English"));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].titleText(), title20);
+    EXPECT_EQ(texts[0].title[20], 0);
+    EXPECT_EQ(texts[0].descriptionText(), desc100);
+    EXPECT_EQ(texts[0].description[100], 0);
+
+    EXPECT_EQ(vynSetTitle(game, std::string(1001, 'x').c_str(), nullptr), VynErrorTextTooLong);
+    EXPECT_EQ(vynSetTitle(game, "Two\r\nLines", nullptr), VynErrorTextBytes);
+    EXPECT_EQ(vynSetItemText(game, "English", 1, nullptr, "x"), VynErrorArgument);
+}
+
+TEST_F(KitTest, PicturesMustBeBmpFilesForItemsOneToFifty)
+{
+    open();
+    const std::string bmp = sdlBmp(root.path() + "/pic.bmp");
+    ASSERT_GT(bmp.size(), 54u);
+    writeFile(root.path() + "/text.bmp", "not a picture at all, just some text");
+    writeFile(root.path() + "/cut.bmp", bmp.substr(0, bmp.size() - 10));
+    std::string wrongMagic = bmp;
+    wrongMagic[0] = 'X';
+    std::string noDepth = bmp;
+    noDepth[28] = 3;
+
+    const std::string pic = root.path() + "/pic.bmp";
+    EXPECT_EQ(vynSetItemPicture(game, 1, pic.c_str()), VynOk);
+    EXPECT_EQ(vynSetItemPicture(game, 50, pic.c_str()), VynOk);
+    EXPECT_EQ(vynSetItemPicture(game, 0, pic.c_str()), VynErrorPictureNumber);
+    EXPECT_EQ(vynSetItemPicture(game, 51, pic.c_str()), VynErrorPictureNumber);
+    EXPECT_EQ(vynSetItemPicture(game, 2, (root.path() + "/missing.bmp").c_str()), VynErrorRead);
+    EXPECT_EQ(vynSetItemPicture(game, 2, root.path().c_str()), VynErrorRead);  // a folder
+    EXPECT_EQ(vynSetItemPicture(game, 2, (root.path() + "/text.bmp").c_str()), VynErrorNotBmp);
+    EXPECT_EQ(vynSetItemPicture(game, 2, (root.path() + "/cut.bmp").c_str()), VynErrorNotBmp);
+    EXPECT_EQ(vynSetItemPictureData(game, 2, wrongMagic.data(), wrongMagic.size()), VynErrorNotBmp);
+    EXPECT_EQ(vynSetItemPictureData(game, 2, noDepth.data(), noDepth.size()), VynErrorNotBmp);
+    EXPECT_EQ(vynSetGameIcon(game, (root.path() + "/text.bmp").c_str()), VynErrorNotBmp);
+    EXPECT_EQ(vynSetGameIconData(game, bmp.data(), bmp.size()), VynOk);
+
+    EXPECT_EQ(file("001"), bmp);
+    EXPECT_EQ(file("050"), bmp);
+    EXPECT_EQ(file("vyn.icon"), bmp);
+    EXPECT_FALSE(fileExists(profilePath + "mygame/002"));
+    EXPECT_FALSE(fileExists(profilePath + "mygame/000"));
+}
+
+TEST_F(KitTest, UnknownItemsAndMissingArgumentsAreErrors)
+{
+    open();
+    ASSERT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
+    EXPECT_EQ(vynAchieveItem(game, 2), VynErrorNoSuchItem);
+    VynItem item;
+    EXPECT_EQ(vynGetItem(game, 2, &item), VynErrorNoSuchItem);
+    EXPECT_EQ(vynAchieveItem(nullptr, 1), VynErrorArgument);
+    EXPECT_EQ(vynSetTitle(nullptr, "x", "y"), VynErrorArgument);
+    VynGame* other = game;
+    EXPECT_EQ(vynOpenGame(nullptr, "vyn_ann", "g", &other), VynErrorArgument);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(vynOpenGame(rootPath.c_str(), "vyn_ann", "g", nullptr), VynErrorArgument);
+    EXPECT_STREQ(vynGamePath(nullptr), "");
+}
+
+// An item file the kit cannot read is never replaced by one that lacks
+// its records.
+TEST_F(KitTest, UnreadableRecordsAreNotOverwritten)
+{
+    open();
+    makeDir(profilePath + "mygame/vyn.dat");  // a folder where the file should be
+    EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynErrorRead);
+    EXPECT_EQ(vynAchieveItem(game, 1), VynErrorRead);
+    EXPECT_FALSE(fileExists(profilePath + "mygame/vyn.summary"));
+    EXPECT_FALSE(fileExists(profilePath + "update"));
+}
+
+TEST(KitMessages, EveryResultHasItsOwnMessage)
+{
+    std::set<std::string> seen;
+    for (int r = 0; r < VynResultCount; ++r) {
+        const std::string message = vynErrorMessage(VynResult(r));
+        EXPECT_FALSE(message.empty()) << r;
+        EXPECT_TRUE(seen.insert(message).second) << r << ": " << message;
+    }
+    EXPECT_STREQ(vynErrorMessage(VynResult(-1)), "unknown result code");
+    EXPECT_STREQ(vynErrorMessage(VynResultCount), "unknown result code");
+}
+
+// The kit's records as the program itself loads them.
+class KitLoaderTest : public SdlTest {};
+
+TEST_F(KitLoaderTest, TheProgramLoadsWhatTheKitWrote)
+{
+    const std::string rootPath = app.dataRoot;
+    makeProfile(rootPath, "vyn_ann", "Ann", "Deutsch");
+    const std::string bmp = sdlBmp(root.path() + "/pic.bmp", 0x00FF0000);
+
+    VynGame* game = nullptr;
+    ASSERT_EQ(vynOpenGame(rootPath.c_str(), "vyn_ann", "quest", &game), VynOk);
+    ASSERT_EQ(vynSetTitle(game, "Gem Quest", " Lumen Soft"), VynOk);
+    ASSERT_EQ(vynDefineItem(game, 3, 5, 0), VynOk);
+    ASSERT_EQ(vynDefineItem(game, 1, 20, 1), VynOk);
+    ASSERT_EQ(vynSetItemText(game, "English", 3, "Ruby", "Find a ruby."), VynOk);
+    ASSERT_EQ(vynSetItemText(game, "Deutsch", 3, "Rubin", "Finde einen Rubin. \xC4tsch!"), VynOk);
+    ASSERT_EQ(vynSetItemText(game, "Deutsch", 1, std::string(20, 'x').c_str(), "secret"), VynOk);
+    ASSERT_EQ(vynSetItemPictureData(game, 3, bmp.data(), bmp.size()), VynOk);
+    ASSERT_EQ(vynAchieveItem(game, 3), VynOk);
+    ASSERT_EQ(vynSetFavouriteScore(game, 9), VynOk);
+    vynCloseGame(game);
+
+    Profile profile;
+    profile.directory = "vyn_ann";
+    profile.language = "Deutsch";
+    app.profiles.push_back(profile);
+    app.currentProfile = 0;
+
+    ASSERT_TRUE(hasPendingUpdate());
+    rebuildRecordSummary();
+    EXPECT_FALSE(hasPendingUpdate());
+    EXPECT_EQ(app.profiles[0].achievedTotal, 1);
+    EXPECT_EQ(app.profiles[0].itemTotal, 2);
+    EXPECT_EQ(app.profiles[0].pointsTotal, 5);
+    EXPECT_EQ(app.profiles[0].maxPointsTotal, 25);
+
+    buildGameList();
+    ASSERT_EQ(app.gameList, std::vector<std::string>{"quest"});
+    loadGameSummary();
+    loadGameItems();
+    loadItemTexts();
+    const GameRecord& record = app.gameRecord;
+    EXPECT_EQ(record.title, "Gem Quest");
+    EXPECT_EQ(record.author, " Lumen Soft");
+    EXPECT_EQ(record.summary.achievedCount, 1);
+    EXPECT_EQ(record.summary.itemCount, 2);
+    EXPECT_EQ(record.summary.points, 5);
+    EXPECT_EQ(record.summary.maxPoints, 25);
+    EXPECT_EQ(record.summary.favouriteScore, 9);
+    ASSERT_EQ(record.items.size(), 2u);
+    EXPECT_EQ(record.items[0].number, 3);
+    EXPECT_EQ(record.items[0].achieved, 1);
+    EXPECT_EQ(record.items[1].number, 1);
+    EXPECT_EQ(record.items[1].secret, 1);
+    ASSERT_EQ(record.texts.size(), 2u);  // the player's language, Deutsch
+    EXPECT_EQ(record.texts[0].number, 3);
+    EXPECT_EQ(record.texts[0].titleText(), "Rubin");
+    EXPECT_EQ(record.texts[0].descriptionText(), "Finde einen Rubin. \xC4tsch!");
+    EXPECT_EQ(record.texts[1].titleText(), std::string(20, 'x'));
+    ASSERT_NE(record.icons[2], nullptr);
+    EXPECT_EQ(record.icons[2]->w, 24);
+    EXPECT_EQ(record.icons[0], nullptr);
+}
+
+// The example of the record format document is a C program that compiles
+// against this header.
+TEST(KitDocument, TheCExampleCompilesAsC)
+{
+    const std::string doc = readFile(VYN_SOURCE_DIR "/docs/record-format.md");
+    const std::string begin = "```c\n";
+    const size_t start = doc.find(begin);
+    ASSERT_NE(start, std::string::npos) << "no C example in docs/record-format.md";
+    const size_t end = doc.find("```", start + begin.size());
+    ASSERT_NE(end, std::string::npos);
+    TempDir dir;
+    const std::string source = dir.path() + "/example.c";
+    writeFile(source, doc.substr(start + begin.size(), end - start - begin.size()));
+
+    const std::string include = "-I" VYN_SOURCE_DIR;
+    std::vector<std::string> args = {"cc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-pedantic",
+                                     "-fsyntax-only", include, source};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "cc", nullptr, nullptr, argv.data(), environ) != 0)
+        GTEST_SKIP() << "no C compiler";
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the C example does not compile";
+}
+
+// The scramble table of the record format document is the code's.
+TEST(KitDocument, TheScrambleTableMatchesTheCode)
+{
+    const std::string doc = readFile(VYN_SOURCE_DIR "/docs/record-format.md");
+    int checked = 0;
+    // Rows read "| 0x10 | 0x25 | 0x2D | ..." : the row's first plain byte,
+    // then sixteen stored bytes.
+    size_t at = 0;
+    while ((at = doc.find("\n| 0x", at)) != std::string::npos) {
+        ++at;
+        const size_t lineEnd = doc.find('\n', at);
+        const std::string row = doc.substr(at, lineEnd - at);
+        std::vector<int> values;
+        for (size_t p = row.find("0x"); p != std::string::npos; p = row.find("0x", p + 2))
+            values.push_back(std::stoi(row.substr(p + 2, 2), nullptr, 16));
+        if (values.size() != 17)
+            continue;
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(values[1 + i], scrambleByte(static_cast<unsigned char>(values[0] + i)))
+                << "plain byte " << values[0] + i;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 256);
+}
+
+}  // namespace
