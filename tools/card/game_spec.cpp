@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <set>
 
+#include "sdk/bmp_check.h"
 #include "sdk/files.h"
 #include "sdk/vyn_sdk.h"
 
@@ -113,6 +114,61 @@ void check(VynResult result, const std::string& what)
         throw CardError(what + ": " + vynErrorMessage(result));
 }
 
+bool hasControlByte(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c < 32 || c == 127)
+            return true;
+    return false;
+}
+
+// The kit checks every call, but by then the calls before it have written
+// their files. Checking the whole description first means a mistake in it
+// leaves the card as it was.
+void checkGameSpec(const GameSpec& spec, const std::string& where)
+{
+    if (spec.title.size() > VYN_MAX_GAME_TEXT || spec.author.size() > VYN_MAX_GAME_TEXT)
+        check(VynErrorTextTooLong, where + ", title and author");
+    if (hasControlByte(spec.title) || hasControlByte(spec.author))
+        check(VynErrorTextBytes, where + ", title and author");
+    if (!spec.iconPath.empty()) {
+        std::string bytes;
+        if (!readWholeFile(spec.iconPath, bytes))
+            check(VynErrorRead, where + ", icon " + spec.iconPath);
+        if (!bmpProblem(bytes).empty())
+            check(VynErrorNotBmp, where + ", icon " + spec.iconPath + " (" + bmpProblem(bytes) + ")");
+    }
+    int64_t points = 0;
+    for (const ItemSpec& item : spec.items) {
+        const std::string itemWhere = where + ", item " + std::to_string(item.number);
+        points += item.points;
+        if (item.points < 0 || points > INT32_MAX)
+            check(VynErrorPoints, itemWhere);
+        for (const auto& text : item.texts) {
+            const std::string textWhere = itemWhere + ", texts \"" + utf8FromLatin1(text.first) + "\"";
+            if (text.second.title.size() > VYN_MAX_ITEM_TITLE ||
+                text.second.description.size() > VYN_MAX_ITEM_DESCRIPTION)
+                check(VynErrorTextTooLong, textWhere);
+            if (hasControlByte(text.second.title) || hasControlByte(text.second.description))
+                check(VynErrorTextBytes, textWhere);
+            if (text.first.empty() || text.first.find('/') != std::string::npos || hasControlByte(text.first) ||
+                text.first.back() == ' ')
+                check(VynErrorLanguageName, textWhere);
+        }
+        if (item.picturePath.empty() && item.pictureBytes.empty())
+            continue;
+        if (item.number < VYN_FIRST_PICTURE || item.number > VYN_LAST_PICTURE)
+            check(VynErrorPictureNumber, itemWhere);
+        if (!item.picturePath.empty()) {
+            std::string bytes;
+            if (!readWholeFile(item.picturePath, bytes))
+                check(VynErrorRead, itemWhere + ", picture " + item.picturePath);
+            if (!bmpProblem(bytes).empty())
+                check(VynErrorNotBmp, itemWhere + ", picture " + item.picturePath + " (" + bmpProblem(bytes) + ")");
+        }
+    }
+}
+
 struct GameHandle {
     VynGame* game = nullptr;
     ~GameHandle() { vynCloseGame(game); }
@@ -181,8 +237,9 @@ GameSpec readGameSpec(const std::string& jsonPath)
 
 void writeGameSpec(const std::string& root, const std::string& profile, const GameSpec& spec, bool replace)
 {
-    GameHandle handle;
     const std::string where = "game \"" + utf8FromLatin1(spec.folder) + "\"";
+    checkGameSpec(spec, where);
+    GameHandle handle;
     check(vynOpenGame(root.c_str(), profile.empty() ? nullptr : profile.c_str(), spec.folder.c_str(),
                       &handle.game),
           where);

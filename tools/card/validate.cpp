@@ -325,11 +325,18 @@ void checkGame(Report& report, const std::string& folder)
                 report.error(path, "is " + std::to_string(bytes.size()) +
                                        " bytes, not a multiple of 128: the last record is cut short");
             std::set<int32_t> seen;
-            for (ItemText text : parseItemTexts(bytes)) {
+            for (const ItemText& stored : parseItemTexts(bytes)) {
+                ItemText text = stored;
                 unscrambleItemText(text);
                 const std::string where = "record for item " + std::to_string(text.number);
-                if (!printable(text.titleText()) || !printable(text.descriptionText()))
-                    report.error(path, where + " decodes to control bytes: written without the scramble?");
+                // A writer that forgot the scramble pads with zero bytes,
+                // which decode to 0xB4: the field then has no terminator.
+                const bool plainPadding =
+                    (stored.title[itemTitleBytes - 1] == 0 && text.titleText().size() == itemTitleBytes) ||
+                    (stored.description[itemDescriptionBytes - 1] == 0 &&
+                     text.descriptionText().size() == itemDescriptionBytes);
+                if (plainPadding || !printable(text.titleText()) || !printable(text.descriptionText()))
+                    report.error(path, where + " does not decode to text: written without the scramble?");
                 if (!seen.insert(text.number).second)
                     report.warning(path, where + " is given twice: VYN shows the first");
                 if (hasItems && !itemNumbers.count(text.number))

@@ -1,0 +1,424 @@
+// The card tool, run as the built program: its commands, its messages and
+// exit statuses, its checks of a card, and the demo card it writes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <functional>
+
+#include "records/record_store.h"
+#include "sdk/files.h"
+#include "sdk/formats.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+struct CardRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs vyn-card with args (no shell), with extra "NAME=value" settings in
+// its environment, and collects what it printed.
+CardRun runCard(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+{
+    TempDir capture;
+    const std::string outPath = capture.path() + "/out", errPath = capture.path() + "/err";
+    std::vector<std::string> argStrings = {VYN_RUNTIME_DIR "/vyn-card"};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).compare(0, 14, "VYN_DATA_ROOT=") != 0)
+            envStrings.push_back(*e);
+    envStrings.insert(envStrings.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (std::string& e : envStrings)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    CardRun run;
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
+}
+
+std::string describe(const CardRun& run)
+{
+    return "status " + std::to_string(run.status) + "\n--- stdout\n" + run.out + "--- stderr\n" + run.err;
+}
+
+// A 24 x 24 BMP written by SDL.
+void saveBmp(const std::string& path)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 24, 24, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    SDL_FillRect(s, nullptr, 0x0000FF00);
+    SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+TEST(CardTool, HelpNamesEveryCommand)
+{
+    const CardRun help = runCard({"--help"});
+    EXPECT_EQ(help.status, 0) << describe(help);
+    for (const char* command : {"create", "achieve", "dump", "validate", "demo"})
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+
+    const CardRun none = runCard({});
+    EXPECT_NE(none.status, 0);
+    EXPECT_FALSE(none.err.empty());
+    const CardRun unknown = runCard({"frobnicate"});
+    EXPECT_NE(unknown.status, 0);
+    EXPECT_FALSE(unknown.err.empty());
+}
+
+// One demo card for the suite: checks change one file and put it back.
+class DemoCardTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        card = new TempDir;
+        demoRun = runCard({"demo", card->path() + "/card"});
+    }
+    static void TearDownTestSuite()
+    {
+        delete card;
+        card = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(demoRun.status, 0) << describe(demoRun); }
+    static std::string root() { return card->path() + "/card/"; }
+
+    static TempDir* card;
+    static CardRun demoRun;
+};
+TempDir* DemoCardTest::card = nullptr;
+CardRun DemoCardTest::demoRun;
+
+TEST_F(DemoCardTest, DemoCardFollowsEveryFormat)
+{
+    const CardRun run = runCard({"validate", root()});
+    EXPECT_EQ(run.status, 0) << describe(run);
+    EXPECT_NE(run.out.find("0 errors"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("4 profiles and 10 games"), std::string::npos) << run.out;
+
+    // The root can come from the environment as well.
+    const CardRun fromEnv = runCard({"validate"}, {"VYN_DATA_ROOT=" + root()});
+    EXPECT_EQ(fromEnv.status, 0) << describe(fromEnv);
+}
+
+TEST_F(DemoCardTest, DemoCardHasWhatItPromises)
+{
+    EXPECT_EQ(readFile(root() + "activevyn"), "vyn_alex");
+    // Lena's import is pending; the others carry their totals.
+    EXPECT_TRUE(fileExists(root() + "vyn_lena/update"));
+    EXPECT_FALSE(fileExists(root() + "vyn_lena/vyn.alia"));
+    for (const char* profile : {"vyn_alex", "vyn_chloe", "vyn_pablo"}) {
+        EXPECT_FALSE(fileExists(root() + profile + "/update")) << profile;
+        EXPECT_EQ(readFile(root() + profile + "/vyn.alia").size(), 16u) << profile;
+    }
+    // Accented names and texts are stored as Latin-1.
+    EXPECT_NE(readFile(root() + "vyn_chloe/vyn.cfg").find("name=Chlo\xE9\r\n"), std::string::npos);
+    std::vector<ItemText> texts = parseItemTexts(readFile(root() + "vyn_lena/starfall/vyn.desc.Deutsch"));
+    ASSERT_EQ(texts.size(), 10u);
+    unscrambleItemText(texts[0]);
+    EXPECT_EQ(texts[0].descriptionText(), "\xDC" "berstehe die erste Welle fallender Sterne.");
+
+    int complete = 0, partial = 0, none = 0, secret = 0;
+    for (const char* game : {"vyn_alex/starfall", "vyn_alex/mazerun", "vyn_alex/gemquest", "vyn_lena/starfall",
+                             "vyn_lena/puzzlebox", "vyn_chloe/gemquest", "vyn_chloe/racer", "vyn_pablo/mazerun",
+                             "vyn_pablo/racer", "vyn_pablo/snake"}) {
+        const std::string folder = root() + game + "/";
+        const GameSummary s = parseGameSummary(readFile(folder + "vyn.summary"));
+        ASSERT_GT(s.itemCount, 0) << game;
+        (s.achievedCount == s.itemCount ? complete : s.achievedCount == 0 ? none : partial)++;
+        for (const RecordItem& item : parseRecordItems(readFile(folder + "vyn.dat"))) {
+            secret += item.secret != 0;
+            char name[8];
+            std::snprintf(name, sizeof name, "%03d", item.number);
+            EXPECT_TRUE(fileExists(folder + name)) << game << " item " << item.number;
+        }
+        EXPECT_TRUE(fileExists(folder + "vyn.icon")) << game;
+    }
+    EXPECT_GE(complete, 1);
+    EXPECT_GE(partial, 1);
+    EXPECT_GE(none, 1);
+    EXPECT_GT(secret, 0);
+}
+
+TEST_F(DemoCardTest, DemoCachesAreWhatTheProgramsImportWrites)
+{
+    for (const char* profile : {"vyn_alex", "vyn_lena", "vyn_chloe", "vyn_pablo"}) {
+        const std::string folder = root() + profile + "/";
+        const std::string alia = readFile(folder + "vyn.alia");
+        const std::string ranking = readFile(folder + "vyn.ranking");
+        const bool pending = fileExists(folder + "update");
+        app = AppState{};
+        app.dataRoot = root();
+        Profile p;
+        p.directory = profile;
+        app.profiles.push_back(p);
+        rebuildRecordSummary();
+        if (!pending) {
+            EXPECT_EQ(readFile(folder + "vyn.alia"), alia) << profile;
+            EXPECT_EQ(readFile(folder + "vyn.ranking"), ranking) << profile;
+        }
+    }
+    app = AppState{};
+    // After the program's own import of Lena, the card is still sound.
+    const CardRun run = runCard({"validate", root()});
+    EXPECT_EQ(run.status, 0) << describe(run);
+    // Lena's import stays pending for the other tests.
+    writeFile(root() + "vyn_lena/update", "");
+    std::remove((root() + "vyn_lena/vyn.alia").c_str());
+    std::remove((root() + "vyn_lena/vyn.ranking").c_str());
+}
+
+TEST_F(DemoCardTest, ValidateReportsEveryBrokenFile)
+{
+    using Change = std::function<std::string(const std::string&)>;
+    struct Case {
+        const char* file;
+        Change change;
+        const char* finding;
+    };
+    ItemText plain = makeItemText(1, "Rubis", "written without the scramble");
+    const std::string plainRecord = encodeItemText(plain);
+    const Case cases[] = {
+        {"vyn_alex/starfall/vyn.summary", [](const std::string& b) { return b.substr(0, 12); },
+         "vyn.summary: is 12 bytes, not 20 (truncated)"},
+        {"vyn_alex/starfall/vyn.desc.English", [](const std::string& b) { return b + "xx"; },
+         "vyn.desc.English: is 1282 bytes, not a multiple of 128"},
+        {"vyn_chloe/racer/vyn.dat", [](const std::string& b) { return b + "abcd"; },
+         "vyn.dat: is 132 bytes, not a multiple of 16"},
+        {"vyn_alex/mazerun/vyn.summary",
+         [](const std::string& b) {
+             GameSummary s = parseGameSummary(b);
+             s.points += 5;
+             return encodeGameSummary(s);
+         },
+         "but vyn.dat counts"},
+        {"vyn_alex/gemquest/vyn.desc.Francais", [&](const std::string& b) { return plainRecord + b.substr(128); },
+         "written without the scramble?"},
+        {"vyn_pablo/snake/001", [](const std::string& b) { return b.substr(0, 200); },
+         "001: is not a BMP that VYN can show"},
+        {"vyn_pablo/snake/vyn.icon", [](const std::string&) { return std::string("GIF89a"); },
+         "vyn.icon: is not a BMP"},
+        {"vyn_alex/vyn.cfg", [](const std::string& b) { return b + "oops\r\n"; }, "line 13 is not a key=value line"},
+        {"vyn_alex/vyn.cfg", [](const std::string& b) { return b + "colour=red\r\n"; },
+         "unknown key \"colour\""},
+        {"vyn_alex/vyn.cfg", [](const std::string&) { return std::string("lang=English\nname=Alex\n"); },
+         "line 1 does not end in CR LF"},
+        {"vyn_alex/vyn.cfg", [](const std::string& b) { return b + "hair=x1\r\n"; }, "is not a part number"},
+        {"vyn_alex/vyn.alia", [](const std::string& b) { return b.substr(0, 10); }, "vyn.alia: is 10 bytes, not 16"},
+        {"vyn_alex/vyn.alia", [](const std::string&) { return encodeProfileTotals(ProfileTotals{}); },
+         "but the games' summaries add up to"},
+        {"vyn_alex/vyn.ranking", [](const std::string& b) { return "fav1=snake\r\n" + b; }, "does not match"},
+        {"vyn_alex/vyn.ranking", [](const std::string& b) { return b + "fav9=x\r\n"; }, "unexpected key \"fav9\""},
+        {"vyn_alex/starfall/vyn.title", [](const std::string& b) { return b + std::string(1100, 'x') + "\r\n"; },
+         "longer than 1023 bytes"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = root() + c.file;
+        const std::string original = readFile(path);
+        ASSERT_FALSE(original.empty()) << c.file;
+        writeFile(path, c.change(original));
+        const CardRun run = runCard({"validate", root()});
+        writeFile(path, original);
+        EXPECT_EQ(run.status, 1) << c.file << "\n" << describe(run);
+        EXPECT_NE(run.out.find(c.finding), std::string::npos) << c.file << ": " << c.finding << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.file), std::string::npos) << c.file << "\n" << run.out;
+        EXPECT_FALSE(run.err.empty());
+    }
+    // Files VYN does not know are nobody's business.
+    writeFile(root() + "README.txt", "my card");
+    writeFile(root() + "vyn_alex/starfall/notes", "level times");
+    const CardRun run = runCard({"validate", root()});
+    EXPECT_EQ(run.status, 0) << describe(run);
+    std::remove((root() + "README.txt").c_str());
+    std::remove((root() + "vyn_alex/starfall/notes").c_str());
+}
+
+TEST_F(DemoCardTest, DemoIsNeverWrittenOverACard)
+{
+    const std::string before = readFile(root() + "vyn_alex/vyn.cfg");
+    const CardRun run = runCard({"demo", root()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("not empty"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(root() + "vyn_alex/vyn.cfg"), before);
+}
+
+TEST_F(DemoCardTest, DumpShowsTextsDecodedInUtf8)
+{
+    const CardRun game = runCard({"dump", root() + "vyn_lena/starfall"});
+    EXPECT_EQ(game.status, 0) << describe(game);
+    EXPECT_NE(game.out.find("title = \"Star Fall\""), std::string::npos) << game.out;
+    EXPECT_NE(game.out.find("vyn.summary (20 bytes): 4 of 10 items achieved, 55 of 245 points, favourite score 9"),
+              std::string::npos)
+        << game.out;
+    EXPECT_NE(game.out.find("item 7: 30 points, not achieved, secret, picture 007 (24 x 24 BMP)"),
+              std::string::npos)
+        << game.out;
+    EXPECT_NE(game.out.find("item 1: \"Erstes Licht\" - \"\xC3\x9C" "berstehe die erste Welle"), std::string::npos)
+        << game.out;
+
+    const CardRun profile = runCard({"dump", root() + "vyn_chloe"});
+    EXPECT_EQ(profile.status, 0) << describe(profile);
+    EXPECT_NE(profile.out.find("name = \"Chlo\xC3\xA9\""), std::string::npos) << profile.out;
+    EXPECT_NE(profile.out.find("game " + root() + "vyn_chloe/racer/"), std::string::npos) << profile.out;
+
+    const CardRun whole = runCard({"dump", root()});
+    EXPECT_EQ(whole.status, 0) << describe(whole);
+    EXPECT_NE(whole.out.find("activevyn: \"vyn_alex\""), std::string::npos) << whole.out;
+
+    const CardRun nothing = runCard({"dump", card->path()});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_FALSE(nothing.err.empty());
+}
+
+// create, achieve and dump on a card of one profile.
+class CreateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rootPath = dir.path() + "/card/";
+        makeDir(rootPath);
+        makeProfile(rootPath, "vyn_ann", "Ann");
+        writeFile(rootPath + "activevyn", "vyn_ann");
+        makeDir(dir.path() + "/art");
+        saveBmp(dir.path() + "/art/ruby.bmp");
+    }
+    CardRun create(const std::string& json, const std::vector<std::string>& extra = {})
+    {
+        writeFile(dir.path() + "/game.json", json);
+        std::vector<std::string> args = {"create", dir.path() + "/game.json", "--root", rootPath};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runCard(args);
+    }
+    std::string gameFile(const std::string& name) { return readFile(rootPath + "vyn_ann/gems/" + name); }
+
+    TempDir dir;
+    std::string rootPath;
+};
+
+const char* const gemsJson = R"({
+  "folder": "gems", "title": "Café Gems", "author": "Zoë", "favouriteScore": 7, "language": "Francais",
+  "icon": "art/ruby.bmp",
+  "items": [
+    {"number": 1, "points": 10, "achieved": true, "picture": "art/ruby.bmp",
+     "texts": {"Francais": {"title": "Rubis", "description": "Trouve un rubis près de l'église."},
+               "default": {"title": "Ruby", "description": "Find a ruby."}}},
+    {"number": 2, "points": 30, "secret": true},
+    {"number": 60, "points": 5}
+  ]
+})";
+
+TEST_F(CreateTest, CreateWritesTheDescribedRecords)
+{
+    const CardRun run = create(gemsJson);
+    ASSERT_EQ(run.status, 0) << describe(run);
+
+    EXPECT_EQ(gameFile("vyn.title"), "title=Caf\xE9 Gems\r\nauthor=Zo\xEB\r\n");
+    EXPECT_EQ(gameFile("vyn.lang"), "Francais\n");
+    const std::vector<RecordItem> items = parseRecordItems(gameFile("vyn.dat"));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].achieved, 1);
+    EXPECT_EQ(items[1].secret, 1);
+    EXPECT_EQ(items[2].number, 60);
+    const GameSummary s = parseGameSummary(gameFile("vyn.summary"));
+    EXPECT_EQ(s.achievedCount, 1);
+    EXPECT_EQ(s.itemCount, 3);
+    EXPECT_EQ(s.points, 10);
+    EXPECT_EQ(s.maxPoints, 45);
+    EXPECT_EQ(s.favouriteScore, 7);
+    std::vector<ItemText> texts = parseItemTexts(gameFile("vyn.desc.Francais"));
+    ASSERT_EQ(texts.size(), 1u);
+    unscrambleItemText(texts[0]);
+    EXPECT_EQ(texts[0].descriptionText(), "Trouve un rubis pr\xE8s de l'\xE9glise.");
+    EXPECT_EQ(gameFile("001"), readFile(dir.path() + "/art/ruby.bmp"));
+    EXPECT_EQ(gameFile("vyn.icon"), readFile(dir.path() + "/art/ruby.bmp"));
+    EXPECT_TRUE(fileExists(rootPath + "vyn_ann/update"));
+
+    const CardRun achieve = runCard({"achieve", "gems", "2", "60", "--root", rootPath});
+    ASSERT_EQ(achieve.status, 0) << describe(achieve);
+    EXPECT_EQ(parseGameSummary(gameFile("vyn.summary")).points, 45);
+    const CardRun undo = runCard({"achieve", "gems", "1", "--undo", "--root", rootPath, "--profile", "vyn_ann"});
+    ASSERT_EQ(undo.status, 0) << describe(undo);
+    EXPECT_EQ(parseGameSummary(gameFile("vyn.summary")).achievedCount, 2);
+
+    // Replacing leaves only the new description's items and texts.
+    const CardRun replace = create(R"({"folder": "gems", "title": "Gems", "items": [{"number": 5, "points": 1}]})",
+                               {"--replace"});
+    ASSERT_EQ(replace.status, 0) << describe(replace);
+    EXPECT_EQ(parseRecordItems(gameFile("vyn.dat")).size(), 1u);
+    EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/vyn.desc.Francais"));
+    EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/001"));
+    EXPECT_EQ(gameFile("vyn.title"), "title=Gems\r\n");
+}
+
+TEST_F(CreateTest, BadDescriptionsAreRefusedWithAReason)
+{
+    struct Case {
+        std::string json;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{\"folder\": \"gems\", ", "not valid JSON"},
+        {R"({"folder": "gems", "tilte": "x"})", "unknown key \"tilte\""},
+        {R"({"title": "x"})", "\"folder\" is missing"},
+        {R"({"folder": "../gems", "title": "x"})", "game folder name is not usable"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 1, "texts": {"English":
+            {"title": "This title is far too long", "description": ""}}}]})",
+         "item 1, texts \"English\": a text is longer than its field allows"},
+        {R"({"folder": "gems", "title": "5 €"})", "Latin-1"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 1}, {"number": 1}]})", "used twice"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 1.5}]})", "must be a whole number"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 1, "points": -3}]})", "points must be 0 or more"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 1, "picture": "art/none.bmp"}]})",
+         "art/none.bmp: a file could not be read"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 51, "picture": "art/ruby.bmp"}]})",
+         "only for item numbers 1 to 50"},
+    };
+    for (const Case& c : cases) {
+        const CardRun run = create(c.json);
+        EXPECT_EQ(run.status, 1) << c.json << "\n" << describe(run);
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.reason << "\n" << run.err;
+        // The whole description is checked before anything is written.
+        EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems")) << c.json;
+        EXPECT_FALSE(fileExists(rootPath + "vyn_ann/update")) << c.json;
+    }
+    EXPECT_FALSE(fileExists(rootPath + "gems"));
+}
+
+TEST_F(CreateTest, AchievingNeverCreatesAGame)
+{
+    const CardRun run = runCard({"achieve", "gmes", "1", "--root", rootPath});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no such game"), std::string::npos) << run.err;
+    EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gmes"));
+
+    const CardRun noProfile = runCard({"achieve", "gems", "1", "--root", dir.path()});
+    EXPECT_EQ(noProfile.status, 1);
+    EXPECT_NE(noProfile.err.find("no active profile"), std::string::npos) << noProfile.err;
+}
+
+}  // namespace
