@@ -7,10 +7,13 @@
 #include "tools/card/card.h"
 
 #include <dirent.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "sdk/files.h"
@@ -265,9 +268,9 @@ struct DemoProfile {
 
 const DemoProfile demoProfiles[] = {
     {"vyn_alex", "Alex", "English", {"01", "03", "02", "01", "01", "02", "00", "04", "00", "03"}, false},
-    {"vyn_lena", "Lena", "Deutsch", {"02", "05", "01", "02", "02", "04", "00", "08", "00", "01"}, true},
-    {"vyn_chloe", "Chloé", "Francais", {"03", "07", "03", "03", "03", "05", "02", "06", "01", "05"}, false},
-    {"vyn_pablo", "Pablo", "Espanol", {"04", "02", "04", "04", "01", "01", "03", "10", "03", "06"}, false},
+    {"vyn_lena", "Lena", "Deutsch", {"02", "05", "01", "02", "02", "04", "00", "05", "00", "01"}, true},
+    {"vyn_chloe", "Chloé", "Francais", {"03", "07", "03", "03", "03", "05", "00", "10", "00", "05"}, false},
+    {"vyn_pablo", "Pablo", "Espanol", {"04", "02", "04", "04", "01", "01", "01", "06", "03", "06"}, false},
 };
 
 // One game in one profile: how far the player got.
@@ -344,6 +347,18 @@ void writeProfile(const std::string& root, const DemoProfile& profile)
         throw CardError("cannot write " + folder + "vyn.cfg");
 }
 
+// Removes the temporary card this run created (and nothing else: the
+// walk does not follow links).
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return std::remove(path);
+}
+
+void removeTemporaryTree(const std::string& path)
+{
+    nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 void setFileTime(const std::string& path, time_t when)
 {
     const struct timeval times[2] = {{when, 0}, {when, 0}};
@@ -351,21 +366,8 @@ void setFileTime(const std::string& path, time_t when)
         throw CardError("cannot set the time of " + path + ": " + std::strerror(errno));
 }
 
-}  // namespace
-
-void writeDemoCard(const std::string& folder)
+void writeDemoInto(const std::string& root)
 {
-    const std::string root = withTrailingSlash(folder);
-    struct stat st;
-    if (stat(root.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode))
-            throw CardError(folder + " exists and is not a folder");
-        if (!isEmptyFolder(root))
-            throw CardError(folder + " is not empty: the demo card is written only into a new or empty folder "
-                                     "(remove it first to start again)");
-    }
-    makeFolders(root.substr(0, root.size() - 1));
-
     for (const DemoProfile& profile : demoProfiles)
         writeProfile(root, profile);
 
@@ -395,4 +397,43 @@ void writeDemoCard(const std::string& folder)
 
     if (!writeFileAtomically(root + "activevyn", demoProfiles[0].folder))
         throw CardError("cannot write " + root + "activevyn");
+}
+
+}  // namespace
+
+void writeDemoCard(const std::string& folder)
+{
+    std::string target = folder;
+    while (target.size() > 1 && target.back() == '/')
+        target.pop_back();
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            throw CardError(folder + " exists and is not a folder");
+        if (!isEmptyFolder(target))
+            throw CardError(folder + " is not empty: the demo card is written only into a new or empty folder "
+                                     "(remove it first to start again)");
+    }
+    const size_t slash = target.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        makeFolders(target.substr(0, slash));
+
+    // Written beside the target and renamed into place at the end, so that
+    // an interrupted run never leaves half a card where a whole one is
+    // expected.
+    std::string pattern = target + ".new-XXXXXX";
+    if (!mkdtemp(&pattern[0]))
+        throw CardError("cannot create a folder beside " + folder + ": " + std::strerror(errno));
+    const std::string work = pattern;
+    try {
+        // mkdtemp keeps the folder private; a card is shared like any other.
+        if (chmod(work.c_str(), 0755) != 0)
+            throw CardError("cannot open up " + work + ": " + std::strerror(errno));
+        writeDemoInto(withTrailingSlash(work));
+        if (rename(work.c_str(), target.c_str()) != 0)
+            throw CardError("cannot move the demo card to " + folder + ": " + std::strerror(errno));
+    } catch (...) {
+        removeTemporaryTree(work);
+        throw;
+    }
 }
