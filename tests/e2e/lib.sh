@@ -31,7 +31,8 @@ e2e_cleanup() {
   [ -n "${E2E_APP:-}" ] && kill "$E2E_APP" 2>/dev/null
   [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null
   wait 2>/dev/null
-  rm -rf "$E2E_TMP"
+  # VYN_E2E_KEEP=1 keeps the card, the pictures and the logs of a failed run.
+  if [ -n "${VYN_E2E_KEEP:-}" ]; then echo "kept $E2E_TMP" >&2; else rm -rf "$E2E_TMP"; fi
 }
 
 # e2e_start PROGRAM [ARGS...]: starts it from the runtime folder on
@@ -94,3 +95,71 @@ e2e_wait_file() {
 
 # e2e_shot OUT.png: the window as it is now.
 e2e_shot() { import -window "$E2E_WIN" "$1"; }
+
+# e2e_wait_gone PATH SECONDS
+e2e_wait_gone() {
+  local limit=$(( $2 * 20 ))
+  for _ in $(seq $limit); do
+    [ -e "$1" ] || return 0
+    sleep 0.05
+  done
+  e2e_fail "$1 was still there after $2 s"
+}
+
+# e2e_pixels IMAGE [GEOMETRY]: a fingerprint of the pixels of an image (or of
+# a WxH+X+Y region of it), whatever its file format; equal fingerprints mean
+# equal pixels.
+e2e_pixels() {
+  if [ -n "${2:-}" ]; then
+    convert "$1" -crop "$2" +repage -depth 8 ppm:- | md5sum | cut -d' ' -f1
+  else
+    convert "$1" -depth 8 ppm:- | md5sum | cut -d' ' -f1
+  fi
+}
+
+# e2e_same A B [GEOMETRY]: true when both images hold the same pixels there.
+e2e_same() { [ "$(e2e_pixels "$1" "${3:-}")" = "$(e2e_pixels "$2" "${3:-}")" ]; }
+
+# e2e_pixel X Y: the colour of one pixel of the window as "r,g,b".
+e2e_pixel() {
+  import -window "$E2E_WIN" -crop "1x1+$1+$2" +repage -depth 8 txt:- |
+    sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+# e2e_wait_pixel X Y R,G,B SECONDS: waits until that pixel shows that colour.
+e2e_wait_pixel() {
+  local limit=$(( $4 * 10 )) seen=""
+  for _ in $(seq $limit); do
+    seen=$(e2e_pixel "$1" "$2")
+    [ "$seen" = "$3" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "pixel ($1,$2) was $seen, not $3, after $4 s"
+}
+
+# e2e_wait_still OUT.png SECONDS: waits until the window stops changing
+# (two pictures in a row alike) and leaves that picture in OUT.png.
+e2e_wait_still() {
+  local limit=$(( $2 * 10 )) before="$E2E_TMP/still-before.png"
+  e2e_shot "$before"
+  for _ in $(seq $limit); do
+    sleep 0.1
+    e2e_shot "$1"
+    e2e_same "$before" "$1" && return 0
+    mv "$1" "$before"
+  done
+  e2e_fail "the window kept changing for $2 s"
+}
+
+# e2e_wait_like REF.png SECONDS [GEOMETRY]: waits until the window (or that
+# region of it) shows the same pixels as REF.png.
+e2e_wait_like() {
+  local limit=$(( $2 * 10 )) now="$E2E_TMP/like.png"
+  for _ in $(seq $limit); do
+    e2e_shot "$now"
+    e2e_same "$1" "$now" "${3:-}" && return 0
+    sleep 0.1
+  done
+  cp "$now" "$E2E_TMP/last-seen.png"
+  e2e_fail "the window did not come to look like $1 within $2 s"
+}
