@@ -5,8 +5,5 @@ build=$1
 demo=$2
 [ -d "$demo" ] && exit 0
 tool="$build/runtime/vyn-card"
-if [ -x "$tool" ]; then
-  "$tool" demo "$demo"
-else
-  mkdir -p "$demo"
-fi
+[ -x "$tool" ] || { echo "demo card: $tool is missing; the build did not finish" >&2; exit 1; }
+"$tool" demo "$demo"
