@@ -404,16 +404,23 @@ Shape moustache(float thickness) {
     return bothSides(half, taper(half.size(), thickness, thickness * 0.9f, 0.4f));
 }
 
+// Short strokes rather than dots: dots read as dirt at this size.
 void hairTexture(Canvas& c, const Shape& area, Color colour, uint32_t seed) {
-    scatter(c, area, shade(colour, 0.7f), 0.22f, seed);
-    scatter(c, area, lighten(colour, 0.18f), 0.12f, seed + 1);
+    for (int i = 0; i < 70; ++i) {
+        const float x = area.bounds.x0 + (area.bounds.x1 - area.bounds.x0) * pixelNoise(i, 1, seed);
+        const float y = area.bounds.y0 + (area.bounds.y1 - area.bounds.y0) * pixelNoise(i, 2, seed);
+        const float lean = (x - cx) * 0.08f;
+        const Shape hair = intersect(capsule({x, y}, {x + lean, y + 2.4f}, 0.45f), area);
+        fill(c, hair, i % 3 == 0 ? lighten(colour, 0.28f) : shade(colour, 0.6f), 0.8f);
+    }
 }
 
 Canvas facialCanvas(int n) {
     Canvas c = makeCanvas(avatarWidth, avatarHeight);
     const Shape jaw = grow(head(ovalFace), 2.2f);
-    const Shape cheeks = ellipse(cx, 49.5f, 19.5f, 15);
-    const Shape beardArea = subtract(subtract(intersect(jaw, halfPlaneBelow(45)), cheeks), mouthHole);
+    // Bare cheeks: the sideburns narrow to nothing at the top of the ears.
+    const Shape cheeks = unite(polygon({{18.5f, 40}, {69.5f, 40}, {58.5f, 58.5f}, {29.5f, 58.5f}}), ellipse(cx, 52, 17, 10));
+    const Shape beardArea = subtract(subtract(intersect(jaw, halfPlaneBelow(40)), cheeks), mouthHole);
     switch (n) {
     case 1: {  // full beard
         const Color brown = {76, 50, 32};
@@ -431,8 +438,13 @@ Canvas facialCanvas(int n) {
         break;
     }
     case 3: {  // stubble
-        const Shape area = subtract(unite(beardArea, grow(moustache(1.2f), 0.5f)), grow(mouthHole, -0.8f));
-        scatter(c, area, {62, 52, 48}, 0.2f, 31);
+        // Kept inside the smallest jaw so no dot floats off the face.
+        const Shape onFace = grow(intersect(head(ovalFace), head(pointedFace)), -1.2f);
+        const Shape area = intersect(subtract(unite(beardArea, grow(moustache(1.2f), 0.5f)), grow(mouthHole, -0.8f)), onFace);
+        // An even dither reads as shadow; random dots read as dirt.
+        for (int y = 0; y < avatarHeight; ++y)
+            for (int x = y % 2; x < avatarWidth; x += 2)
+                if (area.distance(x + 0.5f, y + 0.5f) < 0) blendPixel(c, x, y, {104, 86, 78}, 1);
         break;
     }
     case 4: {  // goatee
@@ -476,7 +488,7 @@ void paintHair(Canvas& c, const Shape& hair, const HairPaint& p, uint32_t seed, 
         const auto line = bezier(p.crown, ctl, end, 10);
         const bool light = i % 2 == 0;
         fill(c, intersect(stroke(line, taper(line.size(), 0.2f, 0.5f, 0.15f)), hair),
-             light ? lighten(p.colour, 0.3f) : shade(p.colour, 0.68f), light ? 0.45f : 0.5f);
+             light ? lighten(p.colour, 0.3f) : shade(p.colour, 0.68f), light ? 0.35f : 0.42f);
     }
     fill(c, intersect(ring(hair, 1.1f), grow(hair, 0.2f)), shade(p.colour, 0.5f), 0.9f);
 }
