@@ -74,7 +74,11 @@ Image drawPartsSheet(const std::vector<AvatarKind>& kinds) {
         for (size_t n = 1; n <= kinds[kind].parts.size(); ++n) {
             Wearing w = plain;
             w[kind] = int(n);
-            if (kind == 4) w[0] = int((n - 1) % 4 + 1);  // ears with the base of their tone
+            // Ears carry their skin: show each with a base of its tone.
+            if (kind == 4)
+                w[0] = int((n - 1) % 4 + 1);
+            else
+                w[4] = (w[0] - 1) % 4 + 1;
             const int x = 4 + int(n - 1) * pitchX, y = 4 + int(kind) * pitchY;
             drawWell(sheet, x, y, false);
             composeFace(sheet, kinds, w, x, y);
