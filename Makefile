@@ -2,14 +2,17 @@
 #
 #   make run     install what is missing, build, and start VYN on the demo card
 #   make test    install what is missing, build with the sanitizers, run every test
+#   make fuzz    fuzz every reader of card and language files for FUZZ_SECONDS each
 
 BUILD      ?= build
 TESTBUILD  ?= build-test
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO       := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 DEMO_CARD  ?= $(abspath $(BUILD))/democard
+FUZZBUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 600
 
-.PHONY: all setup build run test demo-reset bench clean
+.PHONY: all setup build run test demo-reset bench fuzz clean
 
 all: build
 
@@ -37,5 +40,8 @@ test: setup
 bench: build
 	@bash scripts/bench.sh "$(abspath $(BUILD))"
 
+fuzz: setup
+	@bash tests/fuzz/run.sh all "$(abspath $(FUZZBUILD))" $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(TESTBUILD)
+	rm -rf $(BUILD) $(TESTBUILD) $(FUZZBUILD)
