@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "sdk/files.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
 #include "platform/platform.h"
@@ -251,11 +252,34 @@ void previousFieldValue()
     stepFieldValue(-1);
 }
 
+// A folder that already holds a profile is never taken over by a new one:
+// "Ann" and "ANN" would otherwise share vyn_ann, the second save would
+// overwrite the first player's name and face, and deleting either would
+// delete both. The newcomer gets a numbered folder beside it instead.
+static bool directoryTaken(const std::string& directory)
+{
+    for (const Profile& profile : app.profiles)
+        if (profile.directory == directory)
+            return true;
+    return pathExists(app.dataRoot + directory + "/vyn.cfg");
+}
+
+static std::string freeDirectoryName(const std::string& wanted)
+{
+    if (!directoryTaken(wanted))
+        return wanted;
+    for (int n = 2;; ++n) {
+        const std::string candidate = wanted + std::to_string(n);
+        if (!directoryTaken(candidate))
+            return candidate;
+    }
+}
+
 void saveEditedProfile()
 {
     Profile& edited = app.editedProfile;
     if (edited.directory.empty()) {
-        edited.directory = makeDirectoryName(edited.name);
+        edited.directory = freeDirectoryName(makeDirectoryName(edited.name));
         Profile added;
         added.directory = edited.directory;
         app.profiles.push_back(added);

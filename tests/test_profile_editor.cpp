@@ -374,6 +374,38 @@ TEST_F(EditorScreen, NameOfBlanksAndExistingFolderAreAccepted)
     EXPECT_NE(readFile(cfgPath("vyn_")).find("\r\nname= \r\n"), std::string::npos);
 }
 
+TEST_F(EditorScreen, NewProfileNeverTakesOverAnotherPlayersFolder)
+{
+    startNewProfile();
+    app.editedProfile.name = "Ann";
+    app.editedProfile.eyes = "02";
+    press(14);
+    const std::string first = readFile(cfgPath("vyn_ann"));
+    ASSERT_NE(first.find("name=Ann\r\n"), std::string::npos);
+
+    // "ANN" and "A nn" make the same folder name; each gets a folder of its own.
+    for (const char* name : {"ANN", "A nn"}) {
+        startNewProfile();
+        app.screenMode = ProfileEditor;
+        app.editedProfile.name = name;
+        press(14);
+    }
+    EXPECT_EQ(readFile(cfgPath("vyn_ann")), first) << "the first player's name and face are kept";
+    ASSERT_EQ(app.profiles.size(), 3u);
+    EXPECT_EQ(app.profiles[1].directory, "vyn_ann2");
+    EXPECT_EQ(app.profiles[2].directory, "vyn_ann3");
+    EXPECT_NE(readFile(cfgPath("vyn_ann2")).find("name=ANN\r\n"), std::string::npos);
+    EXPECT_NE(readFile(cfgPath("vyn_ann3")).find("name=A nn\r\n"), std::string::npos);
+
+    // A profile folder on the card that is not in the list yet counts too.
+    makeProfile(app.dataRoot, "vyn_bo", "Bo");
+    startNewProfile();
+    app.screenMode = ProfileEditor;
+    app.editedProfile.name = "bo";
+    press(14);
+    EXPECT_EQ(app.profiles.back().directory, "vyn_bo2");
+}
+
 TEST_F(EditorScreen, FullLengthNameIsSaved)
 {
     startNewProfile();
