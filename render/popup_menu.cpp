@@ -57,3 +57,22 @@ void drawPopupMenu()
         drawText(app.screen, uiText(menu.entries[i]), menu.panel.x + 10, menu.panel.y + 5 + 10 * i, 255, 255, 0,
                  app.smallFont);
 }
+
+void stepMenuCursor(int step)
+{
+    app.menuCursor += step;
+    if (app.menuCursor < 0)
+        app.menuCursor = app.menuItemCount - 1;
+    else if (app.menuCursor >= app.menuItemCount)
+        app.menuCursor = 0;
+}
+
+void toggleMenu(int screenMenu)
+{
+    if (app.menuState != MenuClosed) {
+        app.menuState = MenuClosed;
+        return;
+    }
+    app.menuCursor = 0;
+    app.menuState = screenMenu;
+}

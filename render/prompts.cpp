@@ -47,3 +47,10 @@ void drawPrompt()
     if (composePrompt(app.promptState, message))
         drawMessageBox(message.c_str());
 }
+
+void closePrompt()
+{
+    if (app.promptState == Farewell)
+        app.quitRequested = 1;
+    app.promptState = 0;
+}

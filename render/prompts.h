@@ -16,3 +16,6 @@ enum PromptKind {
 // draws no box (unknown kind, or no profile / game to name).
 bool composePrompt(int kind, std::string& message);
 void drawPrompt();
+// A button press while a message box shows: it only closes the box, and
+// closing the farewell ends the program.
+void closePrompt();

@@ -84,21 +84,19 @@ static void openRecordBrowser()
 static void handleButton(int button)
 {
     if (app.promptState != 0) {
-        if (app.promptState == Farewell)
-            app.quitRequested = 1;
-        app.promptState = 0;
+        closePrompt();
         return;
     }
     const bool menuOpen = app.menuState != MenuClosed;
     const int count = int(app.profiles.size());
     switch (button) {
     case 0:
-        if (menuOpen && --app.menuCursor < 0)
-            app.menuCursor = app.menuItemCount - 1;
+        if (menuOpen)
+            stepMenuCursor(-1);
         break;
     case 4:
-        if (menuOpen && ++app.menuCursor >= app.menuItemCount)
-            app.menuCursor = 0;
+        if (menuOpen)
+            stepMenuCursor(+1);
         break;
     case 2:
         if (!menuOpen) {
@@ -115,12 +113,7 @@ static void handleButton(int button)
         }
         break;
     case 8:
-        if (menuOpen) {
-            app.menuState = MenuClosed;
-        } else {
-            app.menuCursor = 0;
-            app.menuState = ProfileMenu;
-        }
+        toggleMenu(ProfileMenu);
         break;
     case 13:
     case 14:

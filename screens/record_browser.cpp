@@ -41,9 +41,7 @@ void gameChanged()
 void handleButton(int button)
 {
     if (app.promptState != 0) {
-        if (app.promptState == Farewell)
-            app.quitRequested = 1;
-        app.promptState = 0;
+        closePrompt();
         return;
     }
     const bool menuOpen = app.menuState != MenuClosed;
@@ -52,18 +50,16 @@ void handleButton(int button)
     const int games = int(app.gameList.size());
     switch (button) {
     case 0:
-        if (menuOpen) {
-            if (--app.menuCursor < 0)
-                app.menuCursor = app.menuItemCount - 1;
-        } else if (cellExists((r - 2) * 10 + c - 1) && r > 1) {
+        if (menuOpen)
+            stepMenuCursor(-1);
+        else if (cellExists((r - 2) * 10 + c - 1) && r > 1) {
             --app.gridRow;
         }
         break;
     case 4:
-        if (menuOpen) {
-            if (++app.menuCursor >= app.menuItemCount)
-                app.menuCursor = 0;
-        } else if (cellExists(r * 10 + c - 1) && r <= 9) {
+        if (menuOpen)
+            stepMenuCursor(+1);
+        else if (cellExists(r * 10 + c - 1) && r <= 9) {
             ++app.gridRow;
         }
         break;
@@ -76,12 +72,7 @@ void handleButton(int button)
             ++app.gridColumn;
         break;
     case 8:
-        if (menuOpen) {
-            app.menuState = MenuClosed;
-        } else {
-            app.menuCursor = 0;
-            app.menuState = RecordMenu;
-        }
+        toggleMenu(RecordMenu);
         break;
     case 10:
         if (!menuOpen) {
