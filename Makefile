@@ -3,6 +3,9 @@
 #   make run     install what is missing, build, and start VYN on the demo card
 #   make test    install what is missing, build with the sanitizers, run every test
 #   make fuzz    fuzz every reader of card and language files for FUZZ_SECONDS each
+#   make console the console build: install the cross packages, build for ARM,
+#                check the ARM programs under emulation, make the card's folder
+#                (build-wiz/package/vyn; see docs/console.md)
 
 BUILD      ?= build
 TESTBUILD  ?= build-test
@@ -11,8 +14,11 @@ SUDO       := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 DEMO_CARD  ?= $(abspath $(BUILD))/democard
 FUZZBUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 600
+WIZBUILD   ?= build-wiz
+WIZHOSTBUILD ?= build-wiz-host
+CONSOLE    := WIZBUILD="$(abspath $(WIZBUILD))" WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" JOBS=$(JOBS) bash scripts/console-build.sh
 
-.PHONY: all setup build run test demo-reset bench fuzz clean
+.PHONY: all setup build run test demo-reset bench fuzz console console-setup console-test clean
 
 all: build
 
@@ -43,5 +49,15 @@ bench: build
 fuzz: setup
 	@bash tests/fuzz/run.sh all "$(abspath $(FUZZBUILD))" $(FUZZ_SECONDS)
 
+console: console-setup
+	@$(CONSOLE) all
+
+console-setup: setup
+	@$(SUDO) bash scripts/console-setup.sh
+
+# The same without installing anything (the cross packages are in place).
+console-test:
+	@$(CONSOLE) all
+
 clean:
-	rm -rf $(BUILD) $(TESTBUILD) $(FUZZBUILD)
+	rm -rf $(BUILD) $(TESTBUILD) $(FUZZBUILD) $(WIZBUILD) $(WIZHOSTBUILD)
