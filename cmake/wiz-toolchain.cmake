@@ -62,9 +62,10 @@ set(ENV{PKG_CONFIG_LIBDIR} "${VYN_ARMEL_ROOT}/usr/lib/arm-linux-gnueabi/pkgconfi
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "${VYN_ARMEL_ROOT}")
 set(ENV{PKG_CONFIG_PATH} "")
 
-# User-mode emulation runs the ARM programs here, with the armel folder as
-# their root for the loader and the shared libraries.
+# User-mode emulation runs the ARM programs here, on a model of the
+# console's own core (ARM926), so that an instruction it lacks stops a test,
+# with the armel folder as their root for the loader and the libraries.
 find_program(VYN_QEMU_ARM qemu-arm)
 if(VYN_QEMU_ARM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${VYN_QEMU_ARM};-L;${VYN_ARMEL_ROOT}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${VYN_QEMU_ARM};-cpu;arm926;-L;${VYN_ARMEL_ROOT}")
 endif()
