@@ -9,11 +9,6 @@
 
 #include "app/app_state.h"
 
-void fuzzCheckFailed(const char* condition, const char* file, int line)
-{
-    std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
-    std::abort();
-}
 
 static int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 {
@@ -34,6 +29,14 @@ static void removeRunFolder()
 {
     if (!runFolder.empty())
         removePath(runFolder);
+}
+
+void fuzzCheckFailed(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
+    // abort skips the exit handlers: take the temporary card away first.
+    removeRunFolder();
+    std::abort();
 }
 
 const std::string& fuzzFolder()
