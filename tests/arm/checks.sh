@@ -198,7 +198,9 @@ package)
   cmp -s <(cd "$VYN_RUNTIME/lang" && ls | grep -v '^\.') <(cd "$folder/lang" && ls) || fail "the package's lang/ is not the build's"
   [ -z "$(find "$folder" -name '.stamp')" ] || fail "build stamps were copied into the package"
   for f in vyn vyn-card; do
-    file -b "$folder/$f" | grep -q 'ELF 32-bit LSB.*ARM, EABI5' || fail "$f is not an ARM EABI5 program: $(file -b "$folder/$f")"
+    header=$(arm-linux-gnueabi-readelf -h "$folder/$f" 2>&1 || true)
+    { grep -q 'Machine: *ARM$' <<< "$header" && grep -q 'Version5 EABI, soft-float ABI' <<< "$header"; } ||
+      fail "$f is not an ARM EABI5 soft-float program"
   done
   [ -f "$VYN_PACKAGE/sdk/vyn_sdk.h" ] && [ -f "$VYN_PACKAGE/sdk/libvynsdk.a" ] || fail "the package lacks the game kit"
   # The launcher, started from elsewhere, runs the program in its own folder
