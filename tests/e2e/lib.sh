@@ -12,17 +12,34 @@ e2e_setup() {
   E2E_TMP=$(mktemp -d /tmp/vyn-e2e-XXXXXX)
   E2E_ROOT="$E2E_TMP/card"
   mkdir -p "$E2E_ROOT"
-  exec 9>"$E2E_TMP/display"
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-  E2E_XVFB=$!
   trap e2e_cleanup EXIT
-  local n=""
-  for _ in $(seq 100); do
-    n=$(cat "$E2E_TMP/display" 2>/dev/null)
-    [ -n "$n" ] && break
-    sleep 0.05
+  # Each test asks for a display number of its own, drawn at random: Xvfb's
+  # own choice (-displayfd alone) races when tests start together, and two
+  # servers then end up on one number. A taken number makes Xvfb exit at
+  # once, and another is tried; -displayfd still says when it is ready.
+  # -noreset: by default the server resets whenever its last client leaves
+  # (each xdotool or import call is a client), and a program connecting
+  # during that reset is refused: SDL then cannot open the display.
+  local n="" try
+  for try in $(seq 20); do
+    n=$(( 1000 + (RANDOM * 32768 + RANDOM) % 30000 ))
+    : >"$E2E_TMP/display"
+    exec 9>"$E2E_TMP/display"
+    Xvfb ":$n" -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB=$!
+    exec 9>&-
+    for _ in $(seq 100); do
+      [ -s "$E2E_TMP/display" ] && break
+      kill -0 "$E2E_XVFB" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -s "$E2E_TMP/display" ] && kill -0 "$E2E_XVFB" 2>/dev/null && break
+    kill "$E2E_XVFB" 2>/dev/null
+    wait "$E2E_XVFB" 2>/dev/null
+    E2E_XVFB=""
+    n=""
   done
-  [ -n "$n" ] || e2e_fail "Xvfb did not start"
+  [ -n "$n" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$n"
   E2E_APP=""
 }
@@ -46,7 +63,11 @@ e2e_start() {
   for _ in $(seq 200); do
     E2E_WIN=$(xdotool search --onlyvisible --name 'VYN' 2>/dev/null | head -1)
     [ -n "$E2E_WIN" ] && break
-    kill -0 "$E2E_APP" 2>/dev/null || e2e_fail "the program ended before showing a window: $(cat "$E2E_TMP/app.log")"
+    if ! kill -0 "$E2E_APP" 2>/dev/null; then
+      wait "$E2E_APP"; local status=$?
+      E2E_APP=""
+      e2e_fail "the program ended (status $status) before showing a window on $DISPLAY: $(cat "$E2E_TMP/app.log") $(cat "$E2E_TMP/xvfb.log")"
+    fi
     sleep 0.05
   done
   [ -n "$E2E_WIN" ] || e2e_fail "no window appeared"
