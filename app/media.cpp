@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "records/game_files.h"
 #include "records/ranking.h"
+#include "render/draw_cache.h"
 
 static SDL_Surface* loadBitmap(const std::string& fileName)
 {
@@ -40,7 +41,9 @@ SDL_Surface* loadKeyedImage(const std::string& fileName)
     at.x = 0;
     at.y = 0;
     SDL_BlitSurface(loaded, &source, result, &at);
-    SDL_SetColorKey(result, SDL_SRCCOLORKEY, magentaKey(result));
+    // Run-length encoded on first use: the blit skips the magenta runs and
+    // copies the others, which draws exactly what a pixel-by-pixel test does.
+    SDL_SetColorKey(result, keyedImageFlags(), magentaKey(result));
     SDL_FreeSurface(loaded);
     return result;
 }
@@ -143,4 +146,6 @@ void releaseMedia()
     }
     releaseItemIcons();
     releaseRankingIcons();
+    // Rendered texts belong to fonts that may be closed next.
+    clearTextCache();
 }

@@ -3,6 +3,7 @@
 #include "render/draw.h"
 
 #include "app/app_state.h"
+#include "render/draw_cache.h"
 
 Uint32 screenColour(int red, int green, int blue)
 {
@@ -21,16 +22,8 @@ void drawText(SDL_Surface* target, const char* text, int x, int y, int red, int 
     colour.g = Uint8(green);
     colour.b = Uint8(blue);
     colour.unused = 0;
-    SDL_Surface* rendered = TTF_RenderText_Blended(font, text, colour);
-    if (!rendered)
-        return;
-    SDL_Rect at;
-    at.x = Sint16(x);
-    at.y = Sint16(y);
-    at.w = 0;
-    at.h = 0;
-    SDL_BlitSurface(rendered, nullptr, target, &at);
-    SDL_FreeSurface(rendered);
+    // Rendered once, then blitted from the cache: the same pixels each frame.
+    blitRenderedText(target, text, x, y, colour, font);
 }
 
 int textWidth(const char* text, TTF_Font* font)
