@@ -10,8 +10,14 @@
 //   editor    the profile editor
 //   keyboard  the profile editor with the keyboard fully shown
 //   menu      the profile card with a message box and the profile menu open
+//   turn      the profile card with right pressed every frame: each frame
+//             changes the player (language, ranking and its icons, sound)
+//   flip      the record browser with R pressed every frame: each frame
+//             loads the next game (items, texts, up to 50 pictures)
 // scripts/bench.sh runs each twice with different frame counts and divides
-// the difference, so start-up cost drops out.
+// the difference, so start-up cost drops out. With VYN_BENCH_PLAIN=1 in the
+// environment the drawing speed-ups are off (every text rendered anew, keyed
+// images tested pixel by pixel), for the figures without them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +31,11 @@
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
 #include "records/record_store.h"
+#include "render/draw_cache.h"
 
 static int usage()
 {
-    std::fprintf(stderr, "usage: frame_bench empty|card|browser|editor|keyboard|menu FRAMES [DATA_ROOT]\n");
+    std::fprintf(stderr, "usage: frame_bench empty|card|browser|editor|keyboard|menu|turn|flip FRAMES [DATA_ROOT]\n");
     return 2;
 }
 
@@ -36,7 +43,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         return usage();
-    const std::string scenario = argv[1];
+    std::string scenario = argv[1];
     const int frames = std::atoi(argv[2]);
     if (frames < 0)
         return usage();
@@ -44,6 +51,11 @@ int main(int argc, char** argv)
         app.dataRoot = argv[3];
         if (app.dataRoot.empty() || app.dataRoot.back() != '/')
             app.dataRoot += '/';
+    }
+    const char* plain = std::getenv("VYN_BENCH_PLAIN");
+    if (plain && std::strcmp(plain, "1") == 0) {
+        setTextCacheLimit(0);
+        setKeyedImagesRunLength(false);
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -63,6 +75,15 @@ int main(int argc, char** argv)
     loadFixedMedia();
     app.promptState = 0;
 
+    // The button pressed before every frame, if any.
+    int press = -1;
+    if (scenario == "turn") {
+        press = 6;
+        scenario = "card";
+    } else if (scenario == "flip") {
+        press = 11;
+        scenario = "browser";
+    }
     if (scenario == "empty") {
         app.screenMode = 0;
     } else if (scenario == "card") {
@@ -92,8 +113,17 @@ int main(int argc, char** argv)
         return usage();
     }
 
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
+        if (press >= 0) {
+            SDL_Event e{};
+            e.type = SDL_JOYBUTTONDOWN;
+            e.jbutton.type = SDL_JOYBUTTONDOWN;
+            e.jbutton.button = Uint8(press);
+            e.jbutton.state = SDL_PRESSED;
+            SDL_PushEvent(&e);
+        }
         runFrame();
-    std::printf("%s: %d frames\n", scenario.c_str(), frames);
+    }
+    std::printf("%s: %d frames\n", argv[1], frames);
     return 0;
 }

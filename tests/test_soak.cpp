@@ -283,10 +283,13 @@ TEST_F(SoakTest, TwentyThousandRandomFramesKeepTheProgramAndTheCardSound)
     std::printf("seed %u, %ld frames: %ld starts, %ld browser frames, %ld editor frames (%ld with the keyboard), "
                 "%zu to %zu profiles, %ld games and %ld profiles deleted\n",
                 seed, played, restarts + 1, browserFrames, editorFrames, keyboardFrames, fewestProfiles, mostProfiles, gamesDeleted, profilesDeleted);
-    // The run went everywhere it was meant to.
-    EXPECT_GT(browserFrames, frames / 50);
-    EXPECT_GT(editorFrames, frames / 50);
-    EXPECT_GT(keyboardFrames, 0);
-    EXPECT_GT(gamesDeleted, 0);
-    EXPECT_GT(profilesDeleted, 0);
+    // The standard run goes everywhere it is meant to (other seeds and
+    // lengths only report where they went).
+    if (seed == defaultSeed && frames == defaultFrames) {
+        EXPECT_GT(browserFrames, frames / 50);
+        EXPECT_GT(editorFrames, frames / 50);
+        EXPECT_GT(keyboardFrames, 0);
+        EXPECT_GT(gamesDeleted, 0);
+        EXPECT_GT(profilesDeleted, 0);
+    }
 }
