@@ -159,17 +159,36 @@ e2e_wait_pixel() {
 }
 
 # e2e_wait_still OUT.png SECONDS: waits until the window stops changing
-# (two pictures in a row alike) and leaves that picture in OUT.png.
+# (five pictures in a row alike, half a second, so that a program that is
+# only held up for a moment on a busy machine does not pass for still) and
+# leaves that picture in OUT.png.
 e2e_wait_still() {
-  local limit=$(( $2 * 10 )) before="$E2E_TMP/still-before.png"
+  local limit=$(( $2 * 10 )) before="$E2E_TMP/still-before.png" alike=0
   e2e_shot "$before"
   for _ in $(seq $limit); do
     sleep 0.1
     e2e_shot "$1"
-    e2e_same "$before" "$1" && return 0
-    mv "$1" "$before"
+    if e2e_same "$before" "$1"; then
+      alike=$((alike + 1))
+      [ $alike -ge 4 ] && return 0
+    else
+      alike=0
+    fi
+    cp "$1" "$before"
   done
   e2e_fail "the window kept changing for $2 s"
+}
+
+# e2e_wait_unlike REF.png SECONDS [GEOMETRY]: waits until the window (or that
+# region of it) no longer shows the pixels of REF.png.
+e2e_wait_unlike() {
+  local limit=$(( $2 * 10 )) now="$E2E_TMP/unlike.png"
+  for _ in $(seq $limit); do
+    e2e_shot "$now"
+    e2e_same "$1" "$now" "${3:-}" || return 0
+    sleep 0.1
+  done
+  e2e_fail "the window still looked like $1 after $2 s"
 }
 
 # e2e_wait_like REF.png SECONDS [GEOMETRY]: waits until the window (or that

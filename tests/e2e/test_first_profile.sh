@@ -46,6 +46,7 @@ e2e_keys Down
 for _ in $(seq $steps); do e2e_keys Right; done
 e2e_keys Down Down Right Right   # eyes: none -> 01 -> 02
 e2e_keys Down Down Down Down Down Down Right   # hair: none -> 01
+e2e_wait_still "$E2E_TMP/before-save.png" 10
 e2e_keys x
 cfg="$E2E_ROOT/vyn_ann/vyn.cfg"
 e2e_wait_file "$cfg" 10
@@ -56,7 +57,8 @@ cmp "$E2E_TMP/expected.cfg" "$cfg" >&2 || {
   e2e_fail "vyn.cfg does not hold the expected bytes"
 }
 
-# The card of the new player, as it stays once the keyboard has gone.
+# The card of the new player.
+e2e_wait_unlike "$E2E_TMP/before-save.png" 10
 e2e_wait_still "$E2E_TMP/card.png" 10
 
 # Leave through the menu: menu, down twice to "leave", accept, any button.

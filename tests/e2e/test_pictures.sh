@@ -41,8 +41,8 @@ check_picture "$E2E_ROOT/$profile.bmp"
 
 # The browser picture, with the cursor moved off the first item.
 e2e_keys b Right
+e2e_wait_unlike "$E2E_TMP/start.png" 10
 e2e_wait_still "$E2E_TMP/browser.png" 10
-e2e_same "$E2E_TMP/start.png" "$E2E_TMP/browser.png" && e2e_fail "B did not open the record browser"
 e2e_keys Escape Return
 for _ in $(seq 100); do
   set -- "$E2E_ROOT/${profile}_"*.bmp

@@ -44,20 +44,20 @@ e2e_wait_still "$E2E_TMP/card.png" 10
 
 # B opens the browser on the game, the cursor on the first item.
 e2e_keys b
+e2e_wait_unlike "$E2E_TMP/card.png" 10
 e2e_wait_still "$E2E_TMP/item1.png" 10
-e2e_same "$E2E_TMP/card.png" "$E2E_TMP/item1.png" && e2e_fail "B did not open the record browser"
 describe=250x50+35+165   # the selected item's name and description
+# Each step shows another item's texts.
 e2e_keys Right
+e2e_wait_unlike "$E2E_TMP/item1.png" 10 "$describe"
 e2e_wait_still "$E2E_TMP/item2.png" 10
-e2e_same "$E2E_TMP/item1.png" "$E2E_TMP/item2.png" "$describe" && e2e_fail "right did not select the second item"
 e2e_keys Down
+e2e_wait_unlike "$E2E_TMP/item2.png" 10 "$describe"
 e2e_wait_still "$E2E_TMP/item12.png" 10
-e2e_same "$E2E_TMP/item2.png" "$E2E_TMP/item12.png" "$describe" && e2e_fail "down did not select the twelfth item"
 e2e_keys Down   # no row 3: refused
 e2e_wait_like "$E2E_TMP/item12.png" 5
 e2e_keys Left Left
-e2e_wait_still "$E2E_TMP/item11.png" 10
-e2e_same "$E2E_TMP/item12.png" "$E2E_TMP/item11.png" "$describe" && e2e_fail "left did not select the eleventh item"
+e2e_wait_unlike "$E2E_TMP/item12.png" 10 "$describe"
 e2e_keys Up
 e2e_wait_like "$E2E_TMP/item1.png" 5
 # The second item under the finger shows what the pad showed for it; a touch
@@ -68,8 +68,7 @@ e2e_click 110 72
 e2e_wait_like "$E2E_TMP/item2.png" 5
 # The secret sixth item hides its name, unlike the others.
 for _ in 1 2 3 4; do e2e_keys Right; done
-e2e_wait_still "$E2E_TMP/item6.png" 10
-e2e_same "$E2E_TMP/item2.png" "$E2E_TMP/item6.png" "$describe" && e2e_fail "the sixth item shows what the second does"
+e2e_wait_unlike "$E2E_TMP/item2.png" 10 "$describe"
 # R with a single game reloads it with the cursor back on the first item.
 e2e_keys r
 e2e_wait_like "$E2E_TMP/item1.png" 5
