@@ -149,7 +149,8 @@ void handleButton(int button)
 void handleEvents()
 {
     SDL_Event event;
-    while (platformPollEvent(&event)) {
+    // Presses after one that left the editor belong to the next screen.
+    while (app.screenMode == ProfileEditor && platformPollEvent(&event)) {
         if (event.type == SDL_MOUSEBUTTONUP) {
             // Touches reach the keyboard even under a message box.
             if (event.button.button == SDL_BUTTON_LEFT && app.keyboard.active == 1)

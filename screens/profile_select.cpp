@@ -188,7 +188,10 @@ static void drawLegend()
 void profileSelectFrame()
 {
     SDL_Event event;
-    while (platformPollEvent(&event))
+    // Once a press has opened another screen, the presses after it are that
+    // screen's: left here, a Right after B would change the player under an
+    // open record browser, whose deletion would then name the wrong folder.
+    while (app.screenMode == ProfileSelect && platformPollEvent(&event))
         if (event.type == SDL_JOYBUTTONDOWN)
             handleButton(event.jbutton.button);
 

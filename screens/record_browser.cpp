@@ -224,7 +224,8 @@ void selectCellAt(int x, int y)
 void recordBrowserFrame()
 {
     SDL_Event event;
-    while (platformPollEvent(&event)) {
+    // Presses after one that left the browser belong to the next screen.
+    while (app.screenMode == RecordBrowser && platformPollEvent(&event)) {
         if (event.type == SDL_MOUSEBUTTONUP) {
             if (app.menuState == MenuClosed && event.button.button == 1)
                 selectCellAt(event.button.x, event.button.y);

@@ -139,6 +139,35 @@ TEST_F(ScreenTest, TwoPressesInOneFrameAreBothAppliedInOrder)
     EXPECT_EQ(app.menuCursor, 1);
 }
 
+TEST_F(ScreenTest, PressesAfterAScreenChangeGoToTheNewScreen)
+{
+    addProfile("vyn_a", "A");
+    addProfile("vyn_b", "B");
+    makeDir(app.dataRoot + "vyn_a/game");
+    writeFile(app.dataRoot + "vyn_a/game/vyn.dat", encodeRecordItems({RecordItem{1, 5, 0, 1}}));
+    makeDir(app.dataRoot + "vyn_b/game");
+    writeFile(app.dataRoot + "vyn_b/game/vyn.dat", encodeRecordItems({RecordItem{1, 5, 0, 1}}));
+    // B opens player A's records; the Right and the deletion after it must
+    // not change the player under the open browser.
+    pushButton(B);
+    pushButton(Right);
+    pushButton(Menu);
+    cardFrame();
+    EXPECT_EQ(app.screenMode, RecordBrowser);
+    EXPECT_EQ(app.currentProfile, 0);
+    EXPECT_EQ(app.menuState, MenuClosed);
+    browserFrame();
+    EXPECT_EQ(app.currentProfile, 0);
+    EXPECT_EQ(app.menuState, RecordMenu) << "the menu button reached the browser";
+    pushButton(Down);
+    pushButton(B);
+    pushButton(Up);
+    pushButton(B);
+    browserFrame();
+    EXPECT_FALSE(fileExists(app.dataRoot + "vyn_a/game"));
+    EXPECT_TRUE(fileExists(app.dataRoot + "vyn_b/game")) << "player B's records were deleted";
+}
+
 TEST_F(ScreenTest, APressWithAMessageBoxOpenOnlyClosesIt)
 {
     addProfile("vyn_a", "A");
