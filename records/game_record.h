@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sdk/formats.h"
+#include "sdk/record_import.h"
 
 constexpr int itemIconSlots = 50;
 constexpr int rankingSlots = 5;
@@ -21,11 +22,6 @@ struct GameRecord {
     std::vector<RecordItem> items;  // file order
     std::vector<ItemText> texts;    // file order, decoded
     std::array<SDL_Surface*, itemIconSlots> icons{};  // slot n - 1: item n
-};
-
-struct RankEntry {
-    int32_t weight = 0;
-    std::string game;
 };
 
 struct Ranking {

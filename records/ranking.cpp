@@ -9,19 +9,6 @@
 #include "records/record_store.h"
 #include "sdk/files.h"
 
-void insertRanked(std::vector<RankEntry>& list, int32_t weight, const std::string& game)
-{
-    // Ties go behind the entries already there, so equal weights keep the
-    // order in which the games were met.
-    auto place = list.begin();
-    while (place != list.end() && place->weight >= weight)
-        ++place;
-    RankEntry entry;
-    entry.weight = weight;
-    entry.game = game;
-    list.insert(place, entry);
-}
-
 void saveRanking()
 {
     if (!hasCurrentProfile())

@@ -6,7 +6,6 @@
 
 #include "records/game_record.h"
 
-void insertRanked(std::vector<RankEntry>& list, int32_t weight, const std::string& game);
 void saveRanking();
 void loadRanking();
 // Frees the ten ranking icons and empties their slots.

@@ -3,9 +3,6 @@
 // the totals cache, and the list of the profile's games.
 #include "records/record_store.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -14,10 +11,7 @@
 #include "records/ranking.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
-
-// The weight of a completed game whose "vyn.dat" has no modification time:
-// below every real time, so such games close the completed list.
-static constexpr int32_t unknownCompletionTime = INT32_MIN;
+#include "sdk/record_import.h"
 
 std::string profileFolder()
 {
@@ -34,46 +28,11 @@ std::string gameFolder()
     return profileFolder() + app.gameList[app.currentGame] + "/";
 }
 
-// The entries of a folder in the order the file system lists them. "." and
-// ".." are left out: with them, a stray "vyn.dat" in the profile folder or in
-// the data root would turn the profile itself, or every profile at once, into
-// a "game" that a record deletion would then remove.
-static std::vector<std::string> listFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
-
 bool hasPendingUpdate()
 {
     if (!hasCurrentProfile())
         return false;
     return pathExists(profileFolder() + "update");
-}
-
-// Totals wrap around like the 32-bit fields they are stored in, instead of
-// overflowing into undefined behaviour on absurd summaries.
-static int32_t addWrapping(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-static int32_t completionTime(const std::string& datPath)
-{
-    struct stat st;
-    if (stat(datPath.c_str(), &st) != 0)
-        return unknownCompletionTime;
-    return static_cast<int32_t>(st.st_mtime);
 }
 
 void rebuildRecordSummary()
@@ -83,24 +42,12 @@ void rebuildRecordSummary()
         return;
     const std::string folder = profileFolder();
 
-    app.ranking.favourites.clear();
-    app.ranking.completed.clear();
-    ProfileTotals totals;
-
-    for (const std::string& game : listFolder(folder)) {
-        const std::string gamePath = folder + game + "/";
-        std::string bytes;
-        if (!readFilePrefix(gamePath + "vyn.summary", gameSummaryBytes, bytes))
-            continue;
-        const GameSummary summary = parseGameSummary(bytes);
-        totals.achievedTotal = addWrapping(totals.achievedTotal, summary.achievedCount);
-        totals.itemTotal = addWrapping(totals.itemTotal, summary.itemCount);
-        totals.pointsTotal = addWrapping(totals.pointsTotal, summary.points);
-        totals.maxPointsTotal = addWrapping(totals.maxPointsTotal, summary.maxPoints);
-        insertRanked(app.ranking.favourites, summary.favouriteScore, game);
-        if (summary.achievedCount == summary.itemCount)
-            insertRanked(app.ranking.completed, completionTime(gamePath + "vyn.dat"), game);
-    }
+    // Every game folder's summary, summed and ranked ("." and ".." are not
+    // games: listFolder leaves them out).
+    RecordImport scan = scanRecordStore(folder);
+    const ProfileTotals& totals = scan.totals;
+    app.ranking.favourites = std::move(scan.favourites);
+    app.ranking.completed = std::move(scan.completed);
 
     profile->achievedTotal = totals.achievedTotal;
     profile->itemTotal = totals.itemTotal;

@@ -75,12 +75,6 @@ std::string withSlash(const std::string& root)
     return root.back() == '/' ? root : root + "/";
 }
 
-bool isFolder(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // A missing file reads as empty: games start from nothing. A file that is
 // there but cannot be read is an error, so that no write replaces records
 // it never saw.

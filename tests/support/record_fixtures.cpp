@@ -7,19 +7,11 @@
 
 #include <algorithm>
 
+#include "sdk/files.h"
+
 std::vector<std::string> listingOrder(const std::string& folder)
 {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
+    return listFolder(folder);
 }
 
 void setModificationTime(const std::string& path, int64_t seconds)

@@ -3,12 +3,14 @@
 // terminal's UTF-8 and the card's Latin-1, and the five commands.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "sdk/files.h"
 #include "sdk/formats.h"
 
 // A failure the tool reports on stderr before it exits with status 1.
@@ -86,6 +88,15 @@ int validateCard(const std::string& root, std::string& report);
 
 // What VYN's update import computes for a profile folder: the totals of
 // the games' summaries and the whole favourites and completed lists.
+// A folder's entries sorted by name, so the tool's reports read the same on
+// every machine.
+inline std::vector<std::string> sortedEntries(const std::string& folder)
+{
+    std::vector<std::string> names = listFolder(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 struct ProfileImport {
     ProfileTotals totals;
     std::vector<std::string> favourites;

@@ -1,0 +1,29 @@
+// The update import's arithmetic, shared by the program and the card tool:
+// every game's summary in a profile folder summed into the profile totals,
+// and the games ranked into favourites and completed games.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sdk/formats.h"
+
+struct RankEntry {
+    int32_t weight = 0;  // favourite score, or the completion time in seconds
+    std::string game;    // the game's folder name
+};
+
+// Inserts in front of the first entry with a smaller weight: the list is
+// ordered highest first, and equal weights keep the order they came in.
+void insertRanked(std::vector<RankEntry>& list, int32_t weight, const std::string& game);
+
+struct RecordImport {
+    ProfileTotals totals;
+    std::vector<RankEntry> favourites;  // every game with a readable summary
+    std::vector<RankEntry> completed;   // those with all their items achieved
+};
+
+// Reads the summaries of every game folder in profileFolder (which ends in
+// a slash), in listing order.
+RecordImport scanRecordStore(const std::string& profileFolder);
