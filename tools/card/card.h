@@ -71,7 +71,7 @@ GameSpec readGameSpec(const std::string& jsonPath);
 GameSpec parseGameSpec(const std::string& jsonText, const std::string& baseFolder);
 
 // Writes a game's records through the game kit. With replace, the record
-// files the kit writes are removed first, so only the spec's items remain.
+// files the kit writes are removed first, so only the description's items remain.
 void writeGameSpec(const std::string& root, const std::string& profile, const GameSpec& spec,
                    bool replace = false);
 // Removes the record files the kit writes from a game folder (nothing else).
