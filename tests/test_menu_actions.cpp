@@ -19,25 +19,10 @@
 #include "records/record_store.h"
 #include "render/prompts.h"
 #include "sdk/formats.h"
+#include "tests/support/record_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-// Entry names of a folder in the order the file system lists them.
-std::vector<std::string> listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (const dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
 
 std::vector<std::string> without(std::vector<std::string> names, const std::string& gone)
 {
@@ -49,17 +34,6 @@ bool isLink(const std::string& path)
 {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-GameSummary summaryOf(int achieved, int items, int points, int maxPoints, int score)
-{
-    GameSummary s;
-    s.achievedCount = achieved;
-    s.itemCount = items;
-    s.points = points;
-    s.maxPoints = maxPoints;
-    s.favouriteScore = score;
-    return s;
 }
 
 // A game's record folder with a summary, one item and its title.
@@ -496,12 +470,12 @@ TEST_F(MenuActionTest, DeletingAProfileMakesThePreviousOneCurrent)
 {
     for (int deleted = 0; deleted < 3; ++deleted) {
         SCOPED_TRACE(deleted);
-        for (const std::string& n : listing(app.dataRoot))
+        for (const std::string& n : listingOrder(app.dataRoot))
             removeTree(app.dataRoot + n);
         for (const char* n : {"vyn_ann", "vyn_bob", "vyn_cy"})
             makeProfile(app.dataRoot, n, n + 4);
         makeGame(app.dataRoot + "vyn_bob/chess", summaryOf(1, 2, 3, 4, 5));
-        std::vector<std::string> order = listing(app.dataRoot);
+        std::vector<std::string> order = listingOrder(app.dataRoot);
         discoverProfiles();
         ASSERT_EQ(app.profiles.size(), 3u);
         for (int i = 0; i < 3; ++i)
