@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/bench_support.h"
 #include "app/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
@@ -190,19 +191,9 @@ int generate(const std::string& root, int profiles, int games, bool pending)
     return ok ? 0 : 1;
 }
 
-void pushButton(int button)
-{
-    SDL_Event e{};
-    e.type = SDL_JOYBUTTONDOWN;
-    e.jbutton.type = SDL_JOYBUTTONDOWN;
-    e.jbutton.button = Uint8(button);
-    e.jbutton.state = SDL_PRESSED;
-    SDL_PushEvent(&e);
-}
-
 void frameAfter(int button)
 {
-    pushButton(button);
+    pushBenchButton(button);
     runFrame();
 }
 

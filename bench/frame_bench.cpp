@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "bench/bench_support.h"
 #include "app/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
@@ -114,14 +115,8 @@ int main(int argc, char** argv)
     }
 
     for (int i = 0; i < frames; ++i) {
-        if (press >= 0) {
-            SDL_Event e{};
-            e.type = SDL_JOYBUTTONDOWN;
-            e.jbutton.type = SDL_JOYBUTTONDOWN;
-            e.jbutton.button = Uint8(press);
-            e.jbutton.state = SDL_PRESSED;
-            SDL_PushEvent(&e);
-        }
+        if (press >= 0)
+            pushBenchButton(press);
         runFrame();
     }
     std::printf("%s: %d frames\n", argv[1], frames);

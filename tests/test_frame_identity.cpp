@@ -149,15 +149,7 @@ protected:
     std::vector<std::pair<std::string, uint64_t>> play(const std::string& name)
     {
         // A fresh program state, on the fixture's screen and fonts.
-        SDL_Surface* screen = app.screen;
-        TTF_Font* smallFont = app.smallFont;
-        TTF_Font* largeFont = app.largeFont;
-        resetAppState();
-        app.screen = screen;
-        app.smallFont = smallFont;
-        app.largeFont = largeFont;
-        scanLanguages();
-        selectLanguage("English");
+        restartProgramState();
         const std::string card = root.path() + "/" + name;
         const std::string copy = "cp -a '" + demoCard() + "' '" + card + "'";
         EXPECT_EQ(std::system(copy.c_str()), 0);

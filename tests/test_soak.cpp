@@ -77,16 +77,8 @@ protected:
     // The program's start-up on the card, on the fixture's screen and fonts.
     void startProgram()
     {
-        SDL_Surface* screen = app.screen;
-        TTF_Font* smallFont = app.smallFont;
-        TTF_Font* largeFont = app.largeFont;
-        resetAppState();
-        app.screen = screen;
-        app.smallFont = smallFont;
-        app.largeFont = largeFont;
+        restartProgramState();
         app.dataRoot = card + "/";
-        scanLanguages();
-        selectLanguage("English");
         discoverProfiles();
         loadStartupProfile();
         loadFixedMedia();

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "app/media.h"
+#include "i18n/language_catalog.h"
+#include "i18n/string_table.h"
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c)
 {
@@ -38,6 +40,19 @@ void resetAppState()
 {
     releaseMedia();
     app = AppState{};
+}
+
+void restartProgramState()
+{
+    SDL_Surface* screen = app.screen;
+    TTF_Font* smallFont = app.smallFont;
+    TTF_Font* largeFont = app.largeFont;
+    resetAppState();
+    app.screen = screen;
+    app.smallFont = smallFont;
+    app.largeFont = largeFont;
+    scanLanguages();
+    selectLanguage("English");
 }
 
 void writeFile(const std::string& path, const std::string& bytes)

@@ -31,6 +31,11 @@ private:
 // Every AppState field back to its initial value (surfaces are freed).
 void resetAppState();
 
+// A fresh program state on the same screen and fonts, with the language
+// catalogue scanned and "English" selected, as the program's start-up does
+// before it reads the card.
+void restartProgramState();
+
 // Files.
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);  // "" when missing
