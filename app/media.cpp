@@ -6,6 +6,7 @@
 #include "records/game_files.h"
 #include "records/ranking.h"
 #include "render/draw_cache.h"
+#include "render/keyboard.h"
 
 static SDL_Surface* loadBitmap(const std::string& fileName)
 {
@@ -22,11 +23,24 @@ static Uint32 magentaKey(SDL_Surface* target)
     return SDL_MapRGB(format, 255, 0, 255);
 }
 
+// Whether a loaded picture is already in the screen's 16-bit layout, as the
+// media folder's pictures are: then it is used as it was read, and loading
+// costs no conversion.
+static bool inScreenLayout(const SDL_Surface* loaded)
+{
+    const SDL_PixelFormat* f = loaded->format;
+    return f->BitsPerPixel == 16 && f->Rmask == 0xf800 && f->Gmask == 0x07e0 && f->Bmask == 0x001f;
+}
+
 SDL_Surface* loadKeyedImage(const std::string& fileName)
 {
     SDL_Surface* loaded = loadBitmap(fileName);
     if (!loaded)
         return nullptr;
+    if (inScreenLayout(loaded)) {
+        SDL_SetColorKey(loaded, keyedImageFlags(), magentaKey(loaded));
+        return loaded;
+    }
     SDL_Surface* result = SDL_CreateRGBSurface(SDL_SRCCOLORKEY, loaded->w, loaded->h, 16, 0, 0, 0, 0);
     if (!result) {
         SDL_FreeSurface(loaded);
@@ -53,6 +67,8 @@ static SDL_Surface* loadBackground(const std::string& fileName)
     SDL_Surface* loaded = loadBitmap(fileName);
     if (!loaded)
         return nullptr;
+    if (inScreenLayout(loaded) && loaded->w == screenWidth && loaded->h == screenHeight)
+        return loaded;
     SDL_Surface* result = SDL_CreateRGBSurface(SDL_SRCCOLORKEY, screenWidth, screenHeight, 16, 0, 0, 0, 0);
     if (result) {
         SDL_Rect source;
@@ -146,6 +162,8 @@ void releaseMedia()
     }
     releaseItemIcons();
     releaseRankingIcons();
-    // Rendered texts belong to fonts that may be closed next.
+    // Rendered texts and the kept keyboard panels belong to fonts that may be
+    // closed next.
     clearTextCache();
+    releaseKeyboardPanels();
 }

@@ -18,6 +18,7 @@
 #include "app/app_state.h"
 #include "profiles/avatar.h"
 #include "support/test_support.h"
+#include "tools/media/encoders.h"
 
 extern char** environ;
 
@@ -38,27 +39,33 @@ struct Bitmap {
     bool keyed(int x, int y) const { return at(x, y) == Rgb{255, 0, 255}; }
 };
 
-// Reads a 24-bit bottom-up BMP, checking every header field on the way.
+// Reads a 16-bit bottom-up BMP in the screen's layout (red, green and blue
+// masks 0xf800, 0x07e0, 0x001f), checking every header field on the way; the
+// colours are those the screen shows (each component widened back to 8 bits).
 ::testing::AssertionResult readBitmap(const std::string& path, Bitmap& out) {
     const std::string b = readFile(path);
-    if (b.size() < 54) return ::testing::AssertionFailure() << path << ": missing or shorter than a BMP header";
+    if (b.size() < 66) return ::testing::AssertionFailure() << path << ": missing or shorter than a BMP header";
     if (b.compare(0, 2, "BM") != 0) return ::testing::AssertionFailure() << path << ": no BM signature";
     const int32_t width = int32_t(le32(b, 18)), height = int32_t(le32(b, 22));
-    if (le32(b, 10) != 54 || le32(b, 14) != 40)
+    if (le32(b, 10) != 66 || le32(b, 14) != 40)
         return ::testing::AssertionFailure() << path << ": unexpected header sizes";
-    if (le16(b, 26) != 1 || le16(b, 28) != 24 || le32(b, 30) != 0)
-        return ::testing::AssertionFailure() << path << ": not 24-bit uncompressed";
+    if (le16(b, 26) != 1 || le16(b, 28) != 16 || le32(b, 30) != 3)
+        return ::testing::AssertionFailure() << path << ": not 16-bit with colour masks";
+    if (le32(b, 54) != 0xf800 || le32(b, 58) != 0x07e0 || le32(b, 62) != 0x001f)
+        return ::testing::AssertionFailure() << path << ": colour masks other than the screen's 5-6-5";
     if (width <= 0 || height <= 0) return ::testing::AssertionFailure() << path << ": not a bottom-up picture";
-    const uint32_t row = (uint32_t(width) * 3 + 3) & ~3u;
-    if (le32(b, 34) != row * uint32_t(height) || le32(b, 2) != b.size() || b.size() != 54 + row * uint32_t(height))
+    const uint32_t row = (uint32_t(width) * 2 + 3) & ~3u;
+    if (le32(b, 34) != row * uint32_t(height) || le32(b, 2) != b.size() || b.size() != 66 + row * uint32_t(height))
         return ::testing::AssertionFailure() << path << ": sizes in the header do not match the file";
     out.width = width;
     out.height = height;
     out.pixels.resize(size_t(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const size_t at = 54 + size_t(height - 1 - y) * row + size_t(x) * 3;
-            out.pixels[size_t(y) * width + x] = {uint8_t(b[at + 2]), uint8_t(b[at + 1]), uint8_t(b[at])};
+            const uint32_t v = le16(b, 66 + size_t(height - 1 - y) * row + size_t(x) * 2);
+            const uint32_t r = v >> 11, g = (v >> 5) & 63, bl = v & 31;
+            out.pixels[size_t(y) * width + x] = {uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4),
+                                                 uint8_t(bl << 3 | bl >> 2)};
         }
     return ::testing::AssertionSuccess();
 }
@@ -187,6 +194,52 @@ INSTANTIATE_TEST_SUITE_P(Media, FixedPictureTest, ::testing::ValuesIn(fixedPictu
                              std::string n = info.param.name;
                              return n.substr(0, n.find('.'));
                          });
+
+// The generator writes each colour as the 16-bit value SDL made of it when
+// it converted 24-bit pictures for the screen, so the screen shows the same
+// pixels; only exact magenta becomes the key.
+TEST(Media, PicturesHoldTheValuesSdlWouldConvertThemTo) {
+    // Every level of each component alone, of grey, and of a few mixes, as a
+    // 24-bit surface converted by SDL to a 16-bit one.
+    SDL_Surface* wide = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 6, 24, 0xff0000, 0x00ff00, 0x0000ff, 0);
+    SDL_Surface* narrow = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 6, 16, 0, 0, 0, 0);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(narrow, nullptr);
+    auto colour = [](int x, int y) {
+        const uint8_t v = uint8_t(x), w = uint8_t(255 - x);
+        const Rgb rows[] = {{v, 0, 0}, {0, v, 0}, {0, 0, v}, {v, v, v}, {v, w, uint8_t(v / 3)}, {w, uint8_t(v / 7), v}};
+        return rows[y];
+    };
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Rgb c = colour(x, y);
+            Uint8* p = static_cast<Uint8*>(wide->pixels) + y * wide->pitch + x * 3;
+            const Uint32 value = SDL_MapRGB(wide->format, c.r, c.g, c.b);
+            p[0] = Uint8(value);
+            p[1] = Uint8(value >> 8);
+            p[2] = Uint8(value >> 16);
+        }
+    ASSERT_EQ(SDL_BlitSurface(wide, nullptr, narrow, nullptr), 0);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Rgb c = colour(x, y);
+            const Uint16 converted = static_cast<const Uint16*>(narrow->pixels)[y * narrow->pitch / 2 + x];
+            ASSERT_EQ(screenPixel(c.r, c.g, c.b), converted) << c;
+        }
+    SDL_FreeSurface(wide);
+    SDL_FreeSurface(narrow);
+
+    // Near-magenta colours would have turned transparent; they stay opaque.
+    struct Case {
+        Rgb colour;
+        uint16_t value;
+    };
+    const Case cases[] = {
+        {{255, 0, 255}, 0xf81f}, {{248, 0, 248}, 0xf83f}, {{250, 3, 252}, 0xf83f},
+        {{255, 4, 255}, 0xf83f}, {{247, 0, 255}, 0xf01f}, {{0, 0, 0}, 0x0000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(screenPixel(c.colour.r, c.colour.g, c.colour.b), c.value) << c.colour;
+}
 
 TEST(Media, LegendBandKeepsYellowLabelsReadable) {
     Bitmap b;

@@ -14,12 +14,12 @@ void put32(std::string& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-}  // namespace
-
-std::string encodeBmp(const Image& image) {
-    const uint32_t rowBytes = (uint32_t(image.width) * 3 + 3) & ~3u;
+// The headers of an uncompressed bottom-up BMP of bitsPerPixel bits; with
+// 16 bits the three colour masks of the screen's layout follow them.
+std::string bmpHeaders(const Image& image, uint32_t bitsPerPixel, uint32_t rowBytes) {
+    const bool masks = bitsPerPixel == 16;
     const uint32_t pixelBytes = rowBytes * uint32_t(image.height);
-    const uint32_t headerBytes = 14 + 40;
+    const uint32_t headerBytes = 14 + 40 + (masks ? 12 : 0);
     std::string out;
     out.reserve(headerBytes + pixelBytes);
     out += "BM";
@@ -30,13 +30,26 @@ std::string encodeBmp(const Image& image) {
     put32(out, uint32_t(image.width));
     put32(out, uint32_t(image.height));  // positive: rows stored bottom-up
     put16(out, 1);                       // planes
-    put16(out, 24);                      // bits per pixel
-    put32(out, 0);                       // BI_RGB, no compression
+    put16(out, bitsPerPixel);
+    put32(out, masks ? 3 : 0);  // BI_BITFIELDS or BI_RGB; no compression either way
     put32(out, pixelBytes);
     put32(out, 2835);  // 72 dpi
     put32(out, 2835);
     put32(out, 0);  // no palette
     put32(out, 0);
+    if (masks) {
+        put32(out, 0xf800);  // red
+        put32(out, 0x07e0);  // green
+        put32(out, 0x001f);  // blue
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string encodeBmp(const Image& image) {
+    const uint32_t rowBytes = (uint32_t(image.width) * 3 + 3) & ~3u;
+    std::string out = bmpHeaders(image, 24, rowBytes);
     for (int y = image.height - 1; y >= 0; --y) {
         const size_t start = out.size();
         for (int x = 0; x < image.width; ++x) {
@@ -44,6 +57,27 @@ std::string encodeBmp(const Image& image) {
             out += char(image.rgb[i + 2]);
             out += char(image.rgb[i + 1]);
             out += char(image.rgb[i]);
+        }
+        out.append(rowBytes - (out.size() - start), '\0');
+    }
+    return out;
+}
+
+uint16_t screenPixel(uint8_t r, uint8_t g, uint8_t b) {
+    constexpr uint16_t key = 0xf81f;
+    const uint16_t value = uint16_t((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    if (value == key && !(r == 255 && g == 0 && b == 255)) return key | 1 << 5;
+    return value;
+}
+
+std::string encodeScreenBmp(const Image& image) {
+    const uint32_t rowBytes = (uint32_t(image.width) * 2 + 3) & ~3u;
+    std::string out = bmpHeaders(image, 16, rowBytes);
+    for (int y = image.height - 1; y >= 0; --y) {
+        const size_t start = out.size();
+        for (int x = 0; x < image.width; ++x) {
+            const size_t i = (size_t(y) * image.width + x) * 3;
+            put16(out, screenPixel(image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]));
         }
         out.append(rowBytes - (out.size() - start), '\0');
     }

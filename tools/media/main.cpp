@@ -41,10 +41,10 @@ int writeMediaFolder(const std::string& folder, const std::vector<NamedImage>& p
         return 1;
     }
     bool ok = true;
-    for (const NamedImage& p : pictures) ok = writeOne(folder + "/" + p.name, encodeBmp(p.image)) && ok;
+    for (const NamedImage& p : pictures) ok = writeOne(folder + "/" + p.name, encodeScreenBmp(p.image)) && ok;
     for (const AvatarKind& kind : kinds) {
         for (size_t i = 0; i < kind.parts.size(); ++i)
-            ok = writeOne(folder + "/" + partFileName(kind.name, int(i) + 1), encodeBmp(kind.parts[i])) && ok;
+            ok = writeOne(folder + "/" + partFileName(kind.name, int(i) + 1), encodeScreenBmp(kind.parts[i])) && ok;
         // A part left over from an older, longer set would join the list the
         // program builds from the files on disk.
         for (int n = int(kind.parts.size()) + 1; n <= 99; ++n) {
