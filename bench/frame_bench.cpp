@@ -17,7 +17,8 @@
 // scripts/bench.sh runs each twice with different frame counts and divides
 // the difference, so start-up cost drops out. With VYN_BENCH_PLAIN=1 in the
 // environment the drawing speed-ups are off (every text rendered anew, keyed
-// images tested pixel by pixel), for the figures without them.
+// images tested pixel by pixel, the keyboard drawn key by key), for the
+// figures without them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "records/game_files.h"
 #include "records/record_store.h"
 #include "render/draw_cache.h"
+#include "render/keyboard.h"
 
 static int usage()
 {
@@ -57,6 +59,7 @@ int main(int argc, char** argv)
     if (plain && std::strcmp(plain, "1") == 0) {
         setTextCacheLimit(0);
         setKeyedImagesRunLength(false);
+        setKeyboardPanelKept(false);
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -5,6 +5,8 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "render/draw.h"
 
@@ -133,37 +135,158 @@ void advanceSlide()
     }
 }
 
-void drawKeys()
+constexpr int panelLeft = 21;
+constexpr int panelWidth = 278;
+constexpr int panelHeight = 103;
+
+// The first key of each row with a picture of its own over it (0 for none),
+// and the picture; the last key of rows 1 and 3 has one too.
+SDL_Surface* firstKeyPicture(int row)
+{
+    return row == 3 ? app.lockKeyImage : row == 4 ? app.capsKeyImage : nullptr;
+}
+SDL_Surface* lastKeyPicture(int row)
+{
+    return row == 1 ? app.deleteKeyImage : row == 3 ? app.returnKeyImage : nullptr;
+}
+int keyX(int row, int column)
+{
+    return rowLeft[row] + keyPitch * (column - 1);
+}
+int keyY(int top, int row)
+{
+    return top + 2 + keyPitch * (row - 1);
+}
+
+// One key: with whole, its box and yellow label; with state, what changes
+// while the keyboard is open: the red label of a key just typed and the
+// cursor.
+void drawKey(int top, int row, int column, bool whole, bool state)
 {
     const OnScreenKeyboard& kb = app.keyboard;
-    const Uint32 keyColour = screenColour(128, 0, 128);
+    const int x = keyX(row, column), y = keyY(top, row);
+    const char label[2] = {labelsOfRow(row)[column - 1], '\0'};
+    if (whole)
+        fillNotchedBox(SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), keySize, keySize},
+                       screenColour(128, 0, 128));
+    // A blank renders to nothing visible; skip the font work.
+    if (label[0] != ' ') {
+        if (whole)
+            drawText(app.screen, label, x + 7, y - 3, 255, 255, 0, app.largeFont);
+        if (state && kb.flashFrames > 0 && kb.flashColumn == column && kb.flashRow == row)
+            drawText(app.screen, label, x + 7, y - 3, 255, 0, 0, app.largeFont);
+    }
+    if (state && kb.cursorColumn == column && kb.cursorRow == row)
+        blitAt(app.selectKeyImage, x, y);
+}
+
+// The special keys' pictures lie over their label and highlight.
+void drawKeyPictures(int top, int row)
+{
+    blitAt(lastKeyPicture(row), keyX(row, 11), keyY(top, row));
+    blitAt(firstKeyPicture(row), keyX(row, 1), keyY(top, row));
+}
+
+// The panel and every key, one after the other, with top as the panel's top
+// edge; withState draws the flash and the cursor too.
+void drawPanel(int top, bool withState)
+{
+    fillNotchedBox(SDL_Rect{panelLeft, static_cast<Sint16>(top), panelWidth, panelHeight},
+                   screenColour(192, 192, 255));
     for (int row = 1; row <= rowCount; ++row) {
-        const char* labels = labelsOfRow(row);
-        const int keyY = kb.top + 2 + keyPitch * (row - 1);
-        for (int column = 1; column <= keysInRow[row]; ++column) {
-            const int keyX = rowLeft[row] + keyPitch * (column - 1);
-            fillNotchedBox(SDL_Rect{static_cast<Sint16>(keyX), static_cast<Sint16>(keyY), keySize, keySize},
-                           keyColour);
-            const char label[2] = {labels[column - 1], '\0'};
-            // A blank renders to nothing visible; skip the font work.
-            if (label[0] != ' ') {
-                drawText(app.screen, label, keyX + 7, keyY - 3, 255, 255, 0, app.largeFont);
-                if (kb.flashFrames > 0 && kb.flashColumn == column && kb.flashRow == row)
-                    drawText(app.screen, label, keyX + 7, keyY - 3, 255, 0, 0, app.largeFont);
-            }
-            if (kb.cursorColumn == column && kb.cursorRow == row)
-                blitAt(app.selectKeyImage, keyX, keyY);
-        }
-        // The special keys' pictures lie over their label and highlight.
-        const int lastX = rowLeft[row] + keyPitch * 10;
-        if (row == 1) {
-            blitAt(app.deleteKeyImage, lastX, keyY);
-        } else if (row == 3) {
-            blitAt(app.returnKeyImage, lastX, keyY);
-            blitAt(app.lockKeyImage, rowLeft[row], keyY);
-        } else if (row == 4) {
-            blitAt(app.capsKeyImage, rowLeft[row], keyY);
-        }
+        for (int column = 1; column <= keysInRow[row]; ++column)
+            drawKey(top, row, column, true, withState);
+        drawKeyPictures(top, row);
+    }
+}
+
+// The panel with its keys drawn once for lower-case and once for upper-case
+// labels, kept between frames: a frame copies it and draws over it only what
+// changes. What it was drawn with is kept beside it, so that other fonts or
+// pictures draw it anew.
+struct KeptPanel {
+    SDL_Surface* surface = nullptr;
+    TTF_Font* font = nullptr;
+    SDL_Surface* pictures[4] = {};
+};
+KeptPanel keptPanels[2];
+bool keepPanels = true;
+
+void pictureSet(SDL_Surface* (&out)[4])
+{
+    out[0] = app.deleteKeyImage;
+    out[1] = app.returnKeyImage;
+    out[2] = app.lockKeyImage;
+    out[3] = app.capsKeyImage;
+}
+
+// The kept panel for the labels shown now, drawn first if need be; null when
+// no surface can be made (the panel is then drawn key by key).
+SDL_Surface* keptPanel()
+{
+    KeptPanel& kept = keptPanels[labelsOfRow(2) == upperLabels[2] ? 1 : 0];
+    SDL_Surface* pictures[4];
+    pictureSet(pictures);
+    const SDL_PixelFormat* f = app.screen->format;
+    if (kept.surface) {
+        const SDL_PixelFormat* k = kept.surface->format;
+        const bool same = kept.font == app.largeFont && std::equal(pictures, pictures + 4, kept.pictures) &&
+                          k->BitsPerPixel == f->BitsPerPixel && k->Rmask == f->Rmask && k->Gmask == f->Gmask &&
+                          k->Bmask == f->Bmask;
+        if (same)
+            return kept.surface;
+        SDL_FreeSurface(kept.surface);
+        kept = KeptPanel{};
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, panelHeight, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+    if (!surface)
+        return nullptr;
+    // Drawn by the same code as on the screen, at the top of its own surface.
+    SDL_Surface* screen = app.screen;
+    app.screen = surface;
+    drawPanel(0, false);
+    app.screen = screen;
+    kept.surface = surface;
+    kept.font = app.largeFont;
+    std::copy(pictures, pictures + 4, kept.pictures);
+    return surface;
+}
+
+bool onKey(int row, int column)
+{
+    return row >= 1 && row <= rowCount && column >= 1 && column <= keysInRow[row];
+}
+
+void copyPanelPart(SDL_Surface* panel, int x, int y, int w, int h, int top)
+{
+    SDL_Rect from{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_Rect to{static_cast<Sint16>(x), static_cast<Sint16>(top + y), 0, 0};
+    SDL_BlitSurface(panel, &from, app.screen, &to);
+}
+
+void drawKeys(int top)
+{
+    SDL_Surface* panel = keepPanels ? keptPanel() : nullptr;
+    if (!panel) {
+        drawPanel(top, true);
+        return;
+    }
+    // The notched shape: the corners keep what lies under the panel.
+    copyPanelPart(panel, panelLeft + 1, 0, panelWidth - 2, panelHeight, top);
+    copyPanelPart(panel, panelLeft, 1, 1, panelHeight - 2, top);
+    copyPanelPart(panel, panelLeft + panelWidth - 1, 1, 1, panelHeight - 2, top);
+    const OnScreenKeyboard& kb = app.keyboard;
+    const bool flashing = kb.flashFrames > 0 && onKey(kb.flashRow, kb.flashColumn);
+    if (flashing && (kb.flashRow != kb.cursorRow || kb.flashColumn != kb.cursorColumn))
+        drawKey(top, kb.flashRow, kb.flashColumn, false, true);
+    if (onKey(kb.cursorRow, kb.cursorColumn)) {
+        drawKey(top, kb.cursorRow, kb.cursorColumn, false, true);
+        // A special key's picture lies over the cursor too.
+        if (kb.cursorColumn == 1)
+            blitAt(firstKeyPicture(kb.cursorRow), keyX(kb.cursorRow, 1), keyY(top, kb.cursorRow));
+        if (kb.cursorColumn == 11)
+            blitAt(lastKeyPicture(kb.cursorRow), keyX(kb.cursorRow, 11), keyY(top, kb.cursorRow));
     }
 }
 
@@ -232,6 +355,19 @@ void drawKeyboardOverlay()
     advanceSlide();
     if (!app.screen)
         return;
-    fillNotchedBox(SDL_Rect{21, static_cast<Sint16>(kb.top), 278, 103}, screenColour(192, 192, 255));
-    drawKeys();
+    drawKeys(kb.top);
+}
+
+void setKeyboardPanelKept(bool on)
+{
+    keepPanels = on;
+}
+
+void releaseKeyboardPanels()
+{
+    for (KeptPanel& kept : keptPanels) {
+        if (kept.surface)
+            SDL_FreeSurface(kept.surface);
+        kept = KeptPanel{};
+    }
 }

@@ -1,5 +1,6 @@
 // The drawing speed-ups (rendered texts kept between frames, run-length
-// encoded keyed images) must not change a pixel: a scripted session over the
+// encoded keyed images, the keyboard's panel kept drawn) must not change a
+// pixel: a scripted session over the
 // demo card visits every screen, menu, message box and the keyboard, and
 // every frame it draws is compared with the same frame drawn the plain way.
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "i18n/string_table.h"
 #include "profiles/profile_list.h"
 #include "render/draw_cache.h"
+#include "render/keyboard.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -141,6 +143,7 @@ protected:
     {
         setTextCacheLimit(defaultTextCacheLimit);
         setKeyedImagesRunLength(true);
+        setKeyboardPanelKept(true);
         SdlTest::TearDown();
     }
 
@@ -183,9 +186,11 @@ TEST_F(FrameIdentityTest, EveryFrameOfASessionIsDrawnAsWithoutTheSpeedUps)
 {
     setTextCacheLimit(0);
     setKeyedImagesRunLength(false);
+    setKeyboardPanelKept(false);
     const auto plain = play("plain");
     setTextCacheLimit(defaultTextCacheLimit);
     setKeyedImagesRunLength(true);
+    setKeyboardPanelKept(true);
     const auto fast = play("fast");
 
     ASSERT_EQ(plain.size(), fast.size());
