@@ -363,6 +363,14 @@ void setKeyboardPanelKept(bool on)
     keepPanels = on;
 }
 
+size_t keyboardPanelBytes()
+{
+    size_t bytes = 0;
+    for (const KeptPanel& kept : keptPanels)
+        bytes += kept.surface ? size_t(kept.surface->pitch) * size_t(kept.surface->h) : 0;
+    return bytes;
+}
+
 void releaseKeyboardPanels()
 {
     for (KeptPanel& kept : keptPanels) {

@@ -1,6 +1,7 @@
 // The on-screen keyboard that types the edited profile's name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct OnScreenKeyboard {
@@ -28,6 +29,8 @@ void drawKeyboardOverlay();
 // the cursor over it. Off, every frame draws the panel key by key (the same
 // pixels; for comparing the two).
 void setKeyboardPanelKept(bool on);
+// Bytes of pixels held by the kept panels now.
+size_t keyboardPanelBytes();
 // Frees the kept panels (the fonts and pictures they were drawn with may go
 // next).
 void releaseKeyboardPanels();

@@ -87,6 +87,7 @@ const std::vector<Step> session = {
     {"keyboard slides in", {{Right}}, 13},
     {"typing", {key(4, 1), key(2, 4), key(3, 2)}, 3},
     {"typing, flash", {key(4, 7), key(1, 5)}, 9},
+    {"flash with the cursor moved on", {key(2, 3), {Right}, {Down}}, 3},
     {"caps lock", {key(3, 1), key(2, 1)}, 2},
     {"pad on the keyboard", {{Left}, {Down}, {Right}, {X}}, 3},
     {"delete key", {key(1, 11)}, 2},
@@ -217,6 +218,8 @@ TEST_F(FrameIdentityTest, TheSpeedUpsAreInUse)
     setKeyedImagesRunLength(true);
     clearTextCache();
     play("fast");
+    // Both letter cases of the keyboard were kept.
+    EXPECT_EQ(keyboardPanelBytes(), 2u * 640u * 103u);
     EXPECT_GT(textCacheBytes(), 0u);
     EXPECT_LE(textCacheBytes(), defaultTextCacheLimit);
     ASSERT_NE(app.cardImage, nullptr);
