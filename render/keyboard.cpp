@@ -6,6 +6,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/app_state.h"
 #include "render/draw.h"
@@ -258,11 +259,31 @@ bool onKey(int row, int column)
     return row >= 1 && row <= rowCount && column >= 1 && column <= keysInRow[row];
 }
 
-void copyPanelPart(SDL_Surface* panel, int x, int y, int w, int h, int top)
+// Copies the kept panel onto the screen with its top edge at top, row by
+// row, inside the screen's clip rectangle. The notched corners are left out:
+// there the screen keeps what lies under the panel.
+void copyPanel(SDL_Surface* panel, int top)
 {
-    SDL_Rect from{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
-    SDL_Rect to{static_cast<Sint16>(x), static_cast<Sint16>(top + y), 0, 0};
-    SDL_BlitSurface(panel, &from, app.screen, &to);
+    SDL_Surface* screen = app.screen;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0)
+        return;
+    const SDL_Rect& clip = screen->clip_rect;
+    const int bytes = screen->format->BytesPerPixel;
+    for (int row = 0; row < panelHeight; ++row) {
+        const int y = top + row;
+        if (y < clip.y || y >= clip.y + clip.h)
+            continue;
+        const int notch = row == 0 || row == panelHeight - 1 ? 1 : 0;
+        const int left = std::max(panelLeft + notch, int(clip.x));
+        const int right = std::min(panelLeft + panelWidth - notch, clip.x + clip.w);
+        if (left >= right)
+            continue;
+        std::memcpy(static_cast<Uint8*>(screen->pixels) + y * screen->pitch + left * bytes,
+                    static_cast<const Uint8*>(panel->pixels) + row * panel->pitch + left * bytes,
+                    size_t(right - left) * bytes);
+    }
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
 }
 
 void drawKeys(int top)
@@ -272,10 +293,7 @@ void drawKeys(int top)
         drawPanel(top, true);
         return;
     }
-    // The notched shape: the corners keep what lies under the panel.
-    copyPanelPart(panel, panelLeft + 1, 0, panelWidth - 2, panelHeight, top);
-    copyPanelPart(panel, panelLeft, 1, 1, panelHeight - 2, top);
-    copyPanelPart(panel, panelLeft + panelWidth - 1, 1, 1, panelHeight - 2, top);
+    copyPanel(panel, top);
     const OnScreenKeyboard& kb = app.keyboard;
     const bool flashing = kb.flashFrames > 0 && onKey(kb.flashRow, kb.flashColumn);
     if (flashing && (kb.flashRow != kb.cursorRow || kb.flashColumn != kb.cursorColumn))
