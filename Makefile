@@ -6,6 +6,9 @@
 #   make console the console build: install the cross packages, build for ARM,
 #                check the ARM programs under emulation, make the card's folder
 #                (build-wiz/package/vyn; see docs/console.md)
+#   make bench   instructions per frame, start-up and memory on this machine
+#   make bench-console  the same counted on the console's ARM926 under qemu
+#                (docs/performance.md)
 
 BUILD      ?= build
 TESTBUILD  ?= build-test
@@ -18,7 +21,7 @@ WIZBUILD   ?= build-wiz
 WIZHOSTBUILD ?= build-wiz-host
 CONSOLE    := WIZBUILD="$(abspath $(WIZBUILD))" WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" JOBS=$(JOBS) bash scripts/console-build.sh
 
-.PHONY: all setup build run test demo-reset bench fuzz console console-setup console-test clean
+.PHONY: all setup build run test demo-reset bench bench-console fuzz console console-setup console-test clean
 
 all: build
 
@@ -45,6 +48,11 @@ test: setup
 
 bench: build
 	@bash scripts/bench.sh "$(abspath $(BUILD))"
+
+# The console build's programs, counted under emulation.
+bench-console: console-setup
+	@$(CONSOLE) build
+	@bash scripts/bench-console.sh "$(abspath $(WIZBUILD))"
 
 fuzz: setup
 	@bash tests/fuzz/run.sh all "$(abspath $(FUZZBUILD))" $(FUZZ_SECONDS)

@@ -7,7 +7,12 @@
 //       as VYN would, and with "pending" every profile keeps an "update"
 //       marker so that the next start (and each change of player) imports
 //   card_bench startup ROOT
-//       the program's start-up on ROOT up to its first frame
+//       the program's start-up on ROOT up to its first frame, then it ends
+//       (without releasing anything)
+//   card_bench ready ROOT
+//       the same process without the start-up: what a count of the whole
+//       startup run takes away to leave the start-up alone (where no
+//       function can be counted by itself, as under emulation)
 //   card_bench tour ROOT
 //       start-up, then every player's card and every game of each in the
 //       record browser, one frame each; prints the peak resident memory
@@ -41,7 +46,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: card_bench generate ROOT PROFILES GAMES [pending]\n"
-                 "       card_bench startup ROOT\n"
+                 "       card_bench startup|ready ROOT\n"
                  "       card_bench tour ROOT\n");
     return 2;
 }
@@ -234,15 +239,19 @@ int main(int argc, char** argv)
             return usage();
         return generate(root, profiles, games, argc > 5 && std::string(argv[5]) == "pending");
     }
-    if (mode != "startup" && mode != "tour")
+    if (mode != "startup" && mode != "ready" && mode != "tour")
         return usage();
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     app.dataRoot = root.back() == '/' ? root : root + "/";
+    if (mode == "ready")
+        return 0;
     if (!startUp()) {
         std::fprintf(stderr, "card_bench: SDL could not start: %s\n", SDL_GetError());
         return 1;
     }
+    if (mode == "startup")
+        return 0;
     if (mode == "tour") {
         constexpr int right = 6, r = 11, b = 13, y = 15;
         int frames = 1;

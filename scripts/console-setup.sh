@@ -3,7 +3,9 @@
 #  - the ARM EABI soft-float cross compiler and qemu's user-mode emulator;
 #  - an armel library folder (default /opt/vyn-armel, or $VYN_ARMEL_ROOT)
 #    holding Debian's armel SDL 1.2, SDL_mixer, SDL_ttf and GoogleTest with
-#    every library they load, unpacked from the armel packages.
+#    every library they load, unpacked from the armel packages;
+#  - qemu's instruction-counting and cache plugins for `make bench-console`
+#    (scripts/qemu-plugins.sh).
 #
 # Why a folder of its own rather than "apt-get install libsdl1.2-dev:armel":
 # multi-arch needs the armel and amd64 copies of a shared library at the same
@@ -44,6 +46,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 else
   say "the cross compiler and qemu-arm are installed"
 fi
+
+bash "$(dirname "$0")/qemu-plugins.sh"
 
 # apt must know the armel package lists to resolve and fetch armel packages.
 if ! dpkg --print-foreign-architectures | grep -qx armel; then
