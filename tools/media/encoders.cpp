@@ -45,22 +45,28 @@ std::string bmpHeaders(const Image& image, uint32_t bitsPerPixel, uint32_t rowBy
     return out;
 }
 
-}  // namespace
-
-std::string encodeBmp(const Image& image) {
-    const uint32_t rowBytes = (uint32_t(image.width) * 3 + 3) & ~3u;
-    std::string out = bmpHeaders(image, 24, rowBytes);
+// The whole file: the headers, then the rows from the bottom one up, each
+// pixel written by put from its red, green and blue bytes.
+template <typename Put>
+std::string encodeRows(const Image& image, uint32_t bitsPerPixel, Put put) {
+    const uint32_t rowBytes = (uint32_t(image.width) * bitsPerPixel / 8 + 3) & ~3u;
+    std::string out = bmpHeaders(image, bitsPerPixel, rowBytes);
     for (int y = image.height - 1; y >= 0; --y) {
         const size_t start = out.size();
-        for (int x = 0; x < image.width; ++x) {
-            const size_t i = (size_t(y) * image.width + x) * 3;
-            out += char(image.rgb[i + 2]);
-            out += char(image.rgb[i + 1]);
-            out += char(image.rgb[i]);
-        }
+        for (int x = 0; x < image.width; ++x) put(out, &image.rgb[(size_t(y) * image.width + x) * 3]);
         out.append(rowBytes - (out.size() - start), '\0');
     }
     return out;
+}
+
+}  // namespace
+
+std::string encodeBmp(const Image& image) {
+    return encodeRows(image, 24, [](std::string& out, const uint8_t* rgb) {
+        out += char(rgb[2]);
+        out += char(rgb[1]);
+        out += char(rgb[0]);
+    });
 }
 
 uint16_t screenPixel(uint8_t r, uint8_t g, uint8_t b) {
@@ -71,17 +77,9 @@ uint16_t screenPixel(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 std::string encodeScreenBmp(const Image& image) {
-    const uint32_t rowBytes = (uint32_t(image.width) * 2 + 3) & ~3u;
-    std::string out = bmpHeaders(image, 16, rowBytes);
-    for (int y = image.height - 1; y >= 0; --y) {
-        const size_t start = out.size();
-        for (int x = 0; x < image.width; ++x) {
-            const size_t i = (size_t(y) * image.width + x) * 3;
-            put16(out, screenPixel(image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]));
-        }
-        out.append(rowBytes - (out.size() - start), '\0');
-    }
-    return out;
+    return encodeRows(image, 16, [](std::string& out, const uint8_t* rgb) {
+        put16(out, screenPixel(rgb[0], rgb[1], rgb[2]));
+    });
 }
 
 std::string encodeWav(const std::vector<int16_t>& samples, int sampleRate, int channels) {
