@@ -5,9 +5,6 @@
 
 #include <string>
 
-// Loads a BMP into a new 16-bit surface with the magenta colour key; null
-// when the file is missing or not a BMP.
-SDL_Surface* loadKeyedImage(const std::string& fileName);
 void loadFixedMedia();
 void loadNextSound();
 void playNextSound();

@@ -4,7 +4,7 @@
 #include "records/game_files.h"
 
 #include "app/app_state.h"
-#include "app/media.h"
+#include "app/keyed_image.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
 
@@ -130,9 +130,6 @@ void decodeItemTexts()
 
 void releaseItemIcons()
 {
-    for (SDL_Surface*& icon : app.gameRecord.icons) {
-        if (icon)
-            SDL_FreeSurface(icon);
-        icon = nullptr;
-    }
+    for (SDL_Surface*& icon : app.gameRecord.icons)
+        freeImage(icon);
 }

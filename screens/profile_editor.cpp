@@ -14,6 +14,7 @@
 #include "sdk/files.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "platform/platform.h"
 #include "profiles/avatar.h"
 #include "profiles/profile_config.h"
@@ -104,31 +105,31 @@ void handleButton(int button)
     }
     const bool typing = app.keyboard.active == 1;
     switch (button) {
-    case 0:
+    case ButtonUp:
         if (typing)
             moveKeyboardCursor(KeyUp);
         else if (app.editorField > 0)
             --app.editorField;
         break;
-    case 4:
+    case ButtonDown:
         if (typing)
             moveKeyboardCursor(KeyDown);
         else if (app.editorField < lastField)
             ++app.editorField;
         break;
-    case 2:
+    case ButtonLeft:
         if (typing)
             moveKeyboardCursor(KeyLeft);
         else
             previousFieldValue();
         break;
-    case 6:
+    case ButtonRight:
         if (typing)
             moveKeyboardCursor(KeyRight);
         else
             nextFieldValue();
         break;
-    case 14:
+    case ButtonX:
         if (typing) {
             pressCursorKey();
         } else if (app.editedProfile.name.empty()) {
@@ -138,7 +139,7 @@ void handleButton(int button)
             leaveEditor();
         }
         break;
-    case 15:
+    case ButtonY:
         leaveEditor();
         break;
     default:

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/media.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "platform/platform.h"
 #include "profiles/avatar.h"
 #include "records/game_files.h"
@@ -90,41 +91,41 @@ static void handleButton(int button)
     const bool menuOpen = app.menuState != MenuClosed;
     const int count = int(app.profiles.size());
     switch (button) {
-    case 0:
+    case ButtonUp:
         if (menuOpen)
             stepMenuCursor(-1);
         break;
-    case 4:
+    case ButtonDown:
         if (menuOpen)
             stepMenuCursor(+1);
         break;
-    case 2:
+    case ButtonLeft:
         if (!menuOpen) {
             if (--app.currentProfile < 0)
                 app.currentProfile = count - 1;
             profileChanged();
         }
         break;
-    case 6:
+    case ButtonRight:
         if (!menuOpen) {
             if (++app.currentProfile >= count)
                 app.currentProfile = 0;
             profileChanged();
         }
         break;
-    case 8:
+    case ButtonMenu:
         toggleMenu(ProfileMenu);
         break;
-    case 13:
-    case 14:
+    case ButtonB:
+    case ButtonX:
         if (menuOpen)
             acceptMenuItem();
-        else if (button == 13)
+        else if (button == ButtonB)
             openRecordBrowser();
         else if (hasCurrentProfile())
             editCurrentProfile();
         break;
-    case 15:
+    case ButtonY:
         if (!menuOpen)
             startNewProfile();
         break;

@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "profiles/profile.h"
 #include "render/keyboard.h"
 #include "render/prompts.h"
@@ -165,15 +166,15 @@ TEST_F(EditorScreen, PartRowCyclesBothWaysWithThePad)
     app.avatarPartFiles[Hair] = fakePartFiles(2);
     app.editedProfile.hair = "00";
     for (int i = 0; i < 9; ++i)
-        press(4);
+        press(ButtonDown);
     ASSERT_EQ(app.editorField, 9);  // hair
     std::vector<std::string> seen;
     for (int i = 0; i < 4; ++i) {
-        press(6);
+        press(ButtonRight);
         seen.push_back(app.editedProfile.hair);
     }
     for (int i = 0; i < 4; ++i) {
-        press(2);
+        press(ButtonLeft);
         seen.push_back(app.editedProfile.hair);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"01", "02", "00", "01", "00", "02", "01", "00"}));
@@ -182,12 +183,12 @@ TEST_F(EditorScreen, PartRowCyclesBothWaysWithThePad)
 TEST_F(EditorScreen, RowsStopAtBothEndsAndTheBarGlides)
 {
     startNewProfile();
-    press(0);
+    press(ButtonUp);
     EXPECT_EQ(app.editorField, 0);
     EXPECT_EQ(app.selectBarY, 24);
 
     std::vector<int> bar;
-    pushButton(4);
+    pushButton(ButtonDown);
     for (int i = 0; i < 6; ++i) {
         frame();
         bar.push_back(app.selectBarY);
@@ -197,7 +198,7 @@ TEST_F(EditorScreen, RowsStopAtBothEndsAndTheBarGlides)
     EXPECT_EQ(app.selectBarSpeed, 1);
 
     for (int i = 0; i < 15; ++i)
-        pushButton(4);
+        pushButton(ButtonDown);
     frame();
     EXPECT_EQ(app.editorField, 11);
     for (int i = 0; i < 50; ++i)
@@ -205,8 +206,8 @@ TEST_F(EditorScreen, RowsStopAtBothEndsAndTheBarGlides)
     EXPECT_EQ(app.selectBarY, 24 + 15 * 11);
 
     // Back up two rows: the same glide the other way.
-    pushButton(0);
-    pushButton(0);
+    pushButton(ButtonUp);
+    pushButton(ButtonUp);
     bar.clear();
     for (int i = 0; i < 6; ++i) {
         frame();
@@ -221,8 +222,8 @@ TEST_F(EditorScreen, ExistingProfileNameCannotBeRetyped)
     app.editedProfile = Profile{};
     app.editedProfile.directory = "vyn_ann";
     app.editedProfile.name = "Ann";
-    press(6);
-    press(2);
+    press(ButtonRight);
+    press(ButtonLeft);
     EXPECT_EQ(app.keyboard.active, 0);
     EXPECT_EQ(app.editedProfile.name, "Ann");
 }
@@ -230,14 +231,14 @@ TEST_F(EditorScreen, ExistingProfileNameCannotBeRetyped)
 TEST_F(EditorScreen, NewProfileNameIsTypedOnTheKeyboard)
 {
     startNewProfile();
-    press(6);
+    press(ButtonRight);
     ASSERT_EQ(app.keyboard.active, 1);
     // The pad now drives the keyboard: X types the highlighted key (1,1),
     // right and X the next one; the rows do not move.
-    press(14);
-    press(6);
-    press(4);
-    press(14);
+    press(ButtonX);
+    press(ButtonRight);
+    press(ButtonDown);
+    press(ButtonX);
     EXPECT_EQ(app.editedProfile.name, "1w");
     EXPECT_EQ(app.editorField, 0);
     EXPECT_EQ(app.screenMode, ProfileEditor);
@@ -249,7 +250,7 @@ TEST_F(EditorScreen, NewProfileNameIsTypedOnTheKeyboard)
     frame();
     EXPECT_EQ(app.editedProfile.name, "1wq");
     EXPECT_EQ(app.keyboard.active, 0);
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.screenMode, ProfileSelect);
     ASSERT_EQ(app.profiles.size(), 1u);
     EXPECT_EQ(app.profiles[0].directory, "vyn_1wq");
@@ -275,22 +276,22 @@ TEST_F(EditorScreen, AButtonUnderAMessageOnlyClosesIt)
 {
     startNewProfile();
     app.promptState = FirstProfile;
-    press(4);
+    press(ButtonDown);
     EXPECT_EQ(app.promptState, 0);
     EXPECT_EQ(app.editorField, 0);
-    press(15);
+    press(ButtonY);
     EXPECT_EQ(app.screenMode, ProfileSelect);
 }
 
 TEST_F(EditorScreen, SavingWithoutANameIsRefused)
 {
     startNewProfile();
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.promptState, NameMissing);
     EXPECT_EQ(app.screenMode, ProfileEditor);
     EXPECT_TRUE(app.profiles.empty());
     EXPECT_FALSE(fileExists(app.dataRoot + "vyn_"));
-    press(14);  // closes the message only
+    press(ButtonX);  // closes the message only
     EXPECT_EQ(app.promptState, 0);
     EXPECT_EQ(app.screenMode, ProfileEditor);
 }
@@ -306,7 +307,7 @@ TEST_F(EditorScreen, NewProfileIsSavedWithItsFolderAndConfiguration)
     startNewProfile();
     app.editedProfile.name = "Ann Lee";
     app.editedProfile.eyes = "02";
-    press(14);
+    press(ButtonX);
     umask(oldMask);
 
     EXPECT_EQ(app.screenMode, ProfileSelect);
@@ -345,8 +346,8 @@ TEST_F(EditorScreen, ExistingProfileIsSavedInPlace)
     app.editedProfile = ann;
     app.avatarPartFiles[Base] = fakePartFiles(2);
     app.editorField = 2;
-    press(6);
-    press(14);
+    press(ButtonRight);
+    press(ButtonX);
 
     ASSERT_EQ(app.profiles.size(), 2u);
     EXPECT_EQ(app.profiles[1].base, "02");
@@ -362,14 +363,14 @@ TEST_F(EditorScreen, NameOfBlanksAndExistingFolderAreAccepted)
     makeDir(app.dataRoot + "vyn_ann");
     startNewProfile();
     app.editedProfile.name = "ANN";
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.profiles.back().directory, "vyn_ann");
     EXPECT_TRUE(fileExists(cfgPath("vyn_ann")));
 
     startNewProfile();
     app.screenMode = ProfileEditor;
     app.editedProfile.name = " ";
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.profiles.back().directory, "vyn_");
     EXPECT_NE(readFile(cfgPath("vyn_")).find("\r\nname= \r\n"), std::string::npos);
 }
@@ -379,7 +380,7 @@ TEST_F(EditorScreen, NewProfileNeverTakesOverAnotherPlayersFolder)
     startNewProfile();
     app.editedProfile.name = "Ann";
     app.editedProfile.eyes = "02";
-    press(14);
+    press(ButtonX);
     const std::string first = readFile(cfgPath("vyn_ann"));
     ASSERT_NE(first.find("name=Ann\r\n"), std::string::npos);
 
@@ -388,7 +389,7 @@ TEST_F(EditorScreen, NewProfileNeverTakesOverAnotherPlayersFolder)
         startNewProfile();
         app.screenMode = ProfileEditor;
         app.editedProfile.name = name;
-        press(14);
+        press(ButtonX);
     }
     EXPECT_EQ(readFile(cfgPath("vyn_ann")), first) << "the first player's name and face are kept";
     ASSERT_EQ(app.profiles.size(), 3u);
@@ -402,7 +403,7 @@ TEST_F(EditorScreen, NewProfileNeverTakesOverAnotherPlayersFolder)
     startNewProfile();
     app.screenMode = ProfileEditor;
     app.editedProfile.name = "bo";
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.profiles.back().directory, "vyn_bo2");
 }
 
@@ -411,12 +412,12 @@ TEST_F(EditorScreen, FullLengthNameIsSaved)
     startNewProfile();
     app.editedProfile.name = "ABCDEFGHIJKLMNO";
     app.editorField = 0;
-    press(6);
-    press(14);  // the key under the cursor: "1" is refused on a full name
+    press(ButtonRight);
+    press(ButtonX);  // the key under the cursor: "1" is refused on a full name
     EXPECT_EQ(app.editedProfile.name, "ABCDEFGHIJKLMNO");
     pushTouch(299, 165);  // return
     frame();
-    press(14);
+    press(ButtonX);
     ASSERT_EQ(app.profiles.size(), 1u);
     EXPECT_EQ(app.profiles[0].directory, "vyn_abcdefghijklmno");
     EXPECT_EQ(app.profiles[0].name, "ABCDEFGHIJKLMNO");
@@ -430,14 +431,14 @@ TEST_F(EditorScreen, YLeavesWithoutSavingAndTheKeyboardSlidesOutOverTheCard)
     app.profiles[0].directory = "vyn_bob";
     app.profiles[0].name = "Bob";
     startNewProfile();
-    press(6);
+    press(ButtonRight);
     for (int i = 0; i < 12; ++i)
         frame();
     ASSERT_EQ(app.keyboard.top, 113);
-    press(14);  // types "1"
+    press(ButtonX);  // types "1"
     ASSERT_EQ(app.editedProfile.name, "1");
 
-    pushButton(15);
+    pushButton(ButtonY);
     runFrame();
     EXPECT_EQ(app.screenMode, ProfileSelect);
     EXPECT_EQ(app.keyboard.active, 0);
@@ -477,18 +478,18 @@ TEST_F(EditorScreen, LanguageRowSwitchesTheInterfaceAtOnce)
 
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
-        press(6);
+        press(ButtonRight);
         names.push_back(app.editedProfile.language);
         EXPECT_EQ(app.editedProfile.languageCursor, (english + i + 1) % 3);
         EXPECT_EQ(std::string(uiText(9)), app.editedProfile.language + " 9");
     }
     EXPECT_EQ(names.back(), "English");  // all the way round
-    press(2);
+    press(ButtonLeft);
     EXPECT_EQ(app.editedProfile.languageCursor, (english + 2) % 3);
     const std::string chosen = app.editedProfile.language;
     EXPECT_NE(chosen, "English");
 
-    press(15);
+    press(ButtonY);
     EXPECT_EQ(app.screenMode, ProfileSelect);
     EXPECT_EQ(std::string(uiText(10)), chosen + " 10");
 }
@@ -499,10 +500,10 @@ TEST_F(EditorScreen, EmptyLanguageCatalogueStaysAtItsStart)
     ASSERT_EQ(languageCount(), 0);
     startNewProfile();
     app.editorField = 1;
-    press(6);
+    press(ButtonRight);
     EXPECT_EQ(app.editedProfile.languageCursor, 0);
-    press(2);
-    press(2);
+    press(ButtonLeft);
+    press(ButtonLeft);
     EXPECT_EQ(app.editedProfile.languageCursor, 0);
     EXPECT_EQ(app.editedProfile.language, "");
 }
@@ -571,7 +572,7 @@ TEST_F(EditorScreen, NameMissingMessageIsDrawn)
     SDL_FillRect(app.screen, nullptr, 0);
     profileEditorFrame();
     const Rgb centre = pixelAt(160, 120);
-    pushButton(14);
+    pushButton(ButtonX);
     profileEditorFrame();
     ASSERT_EQ(app.promptState, NameMissing);
     EXPECT_FALSE(pixelAt(160, 120) == centre);

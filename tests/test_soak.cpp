@@ -18,6 +18,7 @@
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
 #include "render/draw_cache.h"
@@ -87,7 +88,7 @@ protected:
     // What the program's shutdown leaves on the card.
     void stopProgram()
     {
-        releaseMedia();
+        releaseLoadedImages();
         if (!app.profiles.empty())
             writeActiveProfile();
     }
@@ -154,18 +155,20 @@ struct RandomInput {
     int button()
     {
         const unsigned pick = below(100);
-        if (pick < 40)
-            return static_cast<int>(2 * below(4));  // up, left, down, right
+        if (pick < 40) {
+            static const int pad[] = {ButtonUp, ButtonLeft, ButtonDown, ButtonRight};
+            return pad[below(4)];
+        }
         if (pick < 48)
-            return 8;  // menu
+            return ButtonMenu;
         if (pick < 60)
-            return 13;  // B
+            return ButtonB;
         if (pick < 72)
-            return 14;  // X
+            return ButtonX;
         if (pick < 80)
-            return 15;  // Y
+            return ButtonY;
         if (pick < 90)
-            return 10 + static_cast<int>(below(2));  // L, R
+            return below(2) == 0 ? ButtonL : ButtonR;
         return static_cast<int>(below(20));  // any number, most without a function
     }
 
