@@ -52,7 +52,10 @@ void discoverProfiles()
         app.currentProfile = static_cast<int>(i);
         loadProfileTotals();
     }
-    // The icons belonged to a game and a ranking of the old list.
+    // The games, their icons and the ranking belonged to a player of the old
+    // list, who may be gone now.
+    app.gameList.clear();
+    app.currentGame = 0;
     releaseItemIcons();
     releaseRankingIcons();
     if (app.profiles.empty() && !app.noProfilesShown) {

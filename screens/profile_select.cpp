@@ -72,6 +72,9 @@ static void startNewProfile()
 
 static void openRecordBrowser()
 {
+    // On a card without players Y is the only action.
+    if (!hasCurrentProfile())
+        return;
     buildGameList();
     loadGameSummary();
     loadGameItems();

@@ -331,6 +331,34 @@ TEST_F(ScreenTest, BOpensTheBrowserOnlyForAProfileWithGames)
     EXPECT_EQ(app.gameRecord.items.size(), 1u);
 }
 
+TEST_F(ScreenTest, BDoesNothingOnceTheLastProfileIsDeleted)
+{
+    addProfile("vyn_a", "A");
+    makeDir(app.dataRoot + "vyn_a/game");
+    writeFile(app.dataRoot + "vyn_a/game/vyn.dat", encodeRecordItems({RecordItem{1, 5, 0, 1}}));
+    // Browse the player's game and come back, so that the game list holds it.
+    pushButton(ButtonB);
+    cardFrame();
+    ASSERT_EQ(app.screenMode, RecordBrowser);
+    pushButton(ButtonY);
+    browserFrame();
+    ASSERT_EQ(app.screenMode, ProfileSelect);
+    // Delete the player from the menu, close the message, press B.
+    pushButton(ButtonMenu);
+    pushButton(ButtonDown);
+    pushButton(ButtonB);
+    pushButton(ButtonUp);
+    pushButton(ButtonB);
+    cardFrame();
+    ASSERT_TRUE(app.profiles.empty());
+    ASSERT_FALSE(fileExists(app.dataRoot + "vyn_a"));
+    pushButton(ButtonA);
+    pushButton(ButtonB);
+    cardFrame();
+    EXPECT_EQ(app.screenMode, ProfileSelect) << "the browser opened for a deleted player";
+    EXPECT_TRUE(app.gameList.empty()) << "the game list still names the deleted player's game";
+}
+
 // ---- the record browser ---------------------------------------------------
 
 class BrowserTest : public ScreenTest {
