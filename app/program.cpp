@@ -23,11 +23,7 @@ static const char* const windowTitle = "VYN for GP2X-Wiz (2010) by Tamsolver";
 void loadStartupProfile()
 {
     readActiveProfile();
-    if (hasPendingUpdate())
-        rebuildRecordSummary();
-    else
-        loadProfileTotals();
-    loadRanking();
+    loadProfileRecords();
 }
 
 // Background and the current screen: everything of a frame before pacing.
@@ -105,7 +101,7 @@ int runProgram(int argc, char** argv)
 {
     platformConfigure(argc, argv);
     scanLanguages();
-    selectLanguage("English");
+    selectLanguage(startupLanguage);
 
     if (!platformInitSdl())
         return 0;

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The language the program starts in, before it knows the player.
+constexpr char startupLanguage[] = "English";
+
 // Text n of the loaded language; "" when undefined. No copy is made: the
 // pointer stays valid until the next successful loadLanguage.
 const char* uiText(int number);

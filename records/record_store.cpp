@@ -74,6 +74,15 @@ void loadProfileTotals()
     profile->maxPointsTotal = totals.maxPointsTotal;
 }
 
+void loadProfileRecords()
+{
+    if (hasPendingUpdate())
+        rebuildRecordSummary();
+    else
+        loadProfileTotals();
+    loadRanking();
+}
+
 void buildGameList()
 {
     // Without a player there are no games: a list left from a player who

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "profiles/avatar.h"
 #include "profiles/profile_config.h"
+#include "records/record_store.h"
 #include "render/draw.h"
 #include "render/keyboard.h"
 #include "render/prompts.h"
@@ -91,6 +92,28 @@ void stepFieldValue(int step)
     }
 }
 
+// Y: the language row switches the interface at once to let the player see
+// it, so leaving without saving must take the interface back to the
+// language of the player on the card (on a card without players, the one
+// the program starts in).
+void restoreCardLanguage()
+{
+    if (const Profile* player = currentProfilePtr())
+        selectLanguage(player->language);
+    else
+        selectLanguage(startupLanguage);
+}
+
+// X on a new player: the card shows the new player from now on, so it loads
+// what arriving at a player loads; until then it held the totals and ranking
+// of the player shown before.
+void arriveAtNewProfile()
+{
+    if (const Profile* player = currentProfilePtr())
+        selectLanguage(player->language);
+    loadProfileRecords();
+}
+
 void leaveEditor()
 {
     app.keyboard.active = 0;
@@ -135,11 +158,15 @@ void handleButton(int button)
         } else if (app.editedProfile.name.empty()) {
             app.promptState = NameMissing;
         } else {
+            const bool newProfile = app.editedProfile.directory.empty();
             saveEditedProfile();
+            if (newProfile)
+                arriveAtNewProfile();
             leaveEditor();
         }
         break;
     case ButtonY:
+        restoreCardLanguage();
         leaveEditor();
         break;
     default:

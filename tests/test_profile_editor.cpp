@@ -15,9 +15,11 @@
 #include "i18n/string_table.h"
 #include "platform/buttons.h"
 #include "profiles/profile.h"
+#include "profiles/profile_list.h"
 #include "render/keyboard.h"
 #include "render/prompts.h"
 #include "screens/profile_editor.h"
+#include "tests/support/record_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -331,6 +333,79 @@ TEST_F(EditorScreen, NewProfileIsSavedWithItsFolderAndConfiguration)
               "mouth=\r\nfacial=\r\nhair=\r\ntatoo=\r\nclothes=\r\n");
 }
 
+// What the card shows after a new profile is saved: the new player's own
+// totals and ranking, as on arriving at a player, never those of the player
+// shown before.
+struct ArrivalCase {
+    const char* what;
+    // Written into the new player's folder before the save (a folder that
+    // games filled before the player was created), or nothing.
+    bool withGame;
+    bool withUpdateMarker;
+    int32_t points;         // the totals the card must show
+    bool rankedGame;        // whether the game is in both rows
+};
+
+TEST_F(EditorScreen, ANewProfileShowsItsOwnTotalsAndRanking)
+{
+    const ArrivalCase cases[] = {
+        {"an empty new folder", false, false, 0, false},
+        {"a folder with a game and an update marker", true, true, 30, true},
+        {"a folder with its totals and ranking cached", true, false, 30, true},
+    };
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        restartProgramState();
+        TempDir card;
+        app.dataRoot = card.path() + "/";
+        // Bob is on the card, with a game in both rows and points.
+        makeProfile(app.dataRoot, "vyn_bob", "Bob");
+        makeDir(app.dataRoot + "vyn_bob/chess");
+        writeFile(app.dataRoot + "vyn_bob/chess/vyn.summary", encodeGameSummary(summaryOf(1, 1, 90, 90, 5)));
+        writeFile(app.dataRoot + "vyn_bob/chess/vyn.dat", "");
+        writeBmp(app.dataRoot + "vyn_bob/chess/vyn.icon", 20, 20);
+        writeFile(app.dataRoot + "vyn_bob/update", "");
+        discoverProfiles();
+        ASSERT_EQ(app.profiles.size(), 1u);
+        loadStartupProfile();
+        ASSERT_NE(app.ranking.favouriteIcons[0], nullptr);
+        ASSERT_EQ(app.profiles[0].pointsTotal, 90);
+
+        if (c.withGame) {
+            const std::string game = app.dataRoot + "vyn_ann/go/";
+            makeDir(app.dataRoot + "vyn_ann");
+            makeDir(game);
+            writeFile(game + "vyn.summary", encodeGameSummary(summaryOf(2, 2, 30, 40, 3)));
+            writeFile(game + "vyn.dat", "");
+            writeBmp(game + "vyn.icon", 20, 20);
+            if (c.withUpdateMarker) {
+                writeFile(app.dataRoot + "vyn_ann/update", "");
+            } else {
+                writeFile(app.dataRoot + "vyn_ann/vyn.alia", encodeProfileTotals(ProfileTotals{2, 2, 30, 40}));
+                writeFile(app.dataRoot + "vyn_ann/vyn.ranking", formatRanking({"go"}, {"go"}));
+            }
+        }
+        app.screenMode = ProfileEditor;
+        startNewProfile();
+        app.editedProfile.name = "Ann";
+        press(ButtonX);
+
+        ASSERT_EQ(app.currentProfile, 1);
+        ASSERT_EQ(app.profiles[1].directory, "vyn_ann");
+        EXPECT_EQ(app.profiles[1].pointsTotal, c.points);
+        const size_t ranked = c.rankedGame ? 1 : 0;
+        ASSERT_EQ(app.ranking.favourites.size(), ranked);
+        ASSERT_EQ(app.ranking.completed.size(), ranked);
+        if (c.rankedGame) {
+            EXPECT_EQ(app.ranking.favourites[0].game, "go");
+            EXPECT_EQ(app.ranking.completed[0].game, "go");
+        }
+        EXPECT_EQ(app.ranking.favouriteIcons[0] != nullptr, c.rankedGame) << "favourite icon of the player before";
+        EXPECT_EQ(app.ranking.completedIcons[0] != nullptr, c.rankedGame) << "completed icon of the player before";
+        EXPECT_EQ(app.profiles[0].pointsTotal, 90) << "Bob's totals are his still";
+    }
+}
+
 TEST_F(EditorScreen, ExistingProfileIsSavedInPlace)
 {
     makeProfile(app.dataRoot, "vyn_ann", "Ann");
@@ -489,9 +564,63 @@ TEST_F(EditorScreen, LanguageRowSwitchesTheInterfaceAtOnce)
     const std::string chosen = app.editedProfile.language;
     EXPECT_NE(chosen, "English");
 
-    press(ButtonY);
+    app.editedProfile.name = "Ann";
+    press(ButtonX);  // saved: the interface keeps the chosen language
     EXPECT_EQ(app.screenMode, ProfileSelect);
     EXPECT_EQ(std::string(uiText(10)), chosen + " 10");
+}
+
+// Y leaves the editor without saving, and the language it previewed goes
+// with it: the interface speaks the language of the player on the card again
+// (on a card without players, the language the program starts in).
+struct CancelCase {
+    const char* what;
+    const char* cardPlayerLanguage;  // nullptr: no player on the card
+    bool newProfile;                 // Y on the card (new) or X (edit)
+    const char* expected;
+};
+
+TEST_F(EditorScreen, CancellingRestoresTheInterfaceLanguageOfThePlayer)
+{
+    useLanguages({"English", "Alpha", "Beta"});
+    const CancelCase cases[] = {
+        {"editing a player", "Alpha", false, "Alpha"},
+        {"a new player beside another", "Beta", true, "Beta"},
+        {"a new player on an empty card", nullptr, true, "English"},
+    };
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.profiles.clear();
+        app.currentProfile = 0;
+        if (c.cardPlayerLanguage) {
+            Profile player;
+            player.directory = "vyn_p";
+            player.name = "P";
+            player.language = c.cardPlayerLanguage;
+            app.profiles.push_back(player);
+            selectLanguage(player.language);
+        } else {
+            selectLanguage("English");
+        }
+        if (c.newProfile) {
+            startNewProfile();
+        } else {
+            app.editedProfile = app.profiles[0];
+        }
+        app.editedProfile.languageCursor = languageIndex(app.editedProfile.language);
+        app.screenMode = ProfileEditor;
+        app.editorField = 1;
+        press(ButtonRight);
+        ASSERT_NE(app.editedProfile.language, c.expected);
+        ASSERT_EQ(std::string(uiText(10)), app.editedProfile.language + " 10") << "the row previews at once";
+
+        press(ButtonY);
+        EXPECT_EQ(app.screenMode, ProfileSelect);
+        EXPECT_EQ(std::string(uiText(10)), std::string(c.expected) + " 10");
+        if (c.cardPlayerLanguage) {
+            EXPECT_EQ(app.profiles[0].language, c.cardPlayerLanguage) << "nothing was saved";
+        }
+    }
 }
 
 TEST_F(EditorScreen, EmptyLanguageCatalogueStaysAtItsStart)
