@@ -21,9 +21,8 @@ static void ensureDataRoot()
     if (stat(app.dataRoot.c_str(), &st) == 0)
         return;
     // One level only: a missing card ("/mnt/sd/") must not be faked by a
-    // folder on the root file system. The profiles are the player's own, so
-    // only the owner may list, read or change them.
-    mkdir(app.dataRoot.c_str(), 0700);
+    // folder on the root file system.
+    mkdir(app.dataRoot.c_str(), playerFolderMode);
 }
 
 static void listProfiles()

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "profiles/avatar.h"
 #include "profiles/profile_config.h"
+#include "profiles/profile_list.h"
 #include "records/record_store.h"
 #include "render/draw.h"
 #include "render/keyboard.h"
@@ -32,10 +33,8 @@ constexpr int rowPitch = 15;
 // Label text numbers start at 9 for row 0.
 constexpr int firstLabelText = 9;
 
-// Games write their record folders into the profile folder, possibly as
-// another user than the one that made it, so it is readable and searchable
-// by all and writable by its owner.
-constexpr mode_t profileDirectoryMode = 0755;
+// The same mode as the data root's, for the same reason (profile_list.h).
+constexpr mode_t profileDirectoryMode = playerFolderMode;
 
 AvatarPartKind partKindOfField(int field)
 {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -327,7 +328,7 @@ TEST_F(EditorScreen, NewProfileIsSavedWithItsFolderAndConfiguration)
     struct stat st;
     ASSERT_EQ(stat((app.dataRoot + "vyn_annlee").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(readFile(cfgPath("vyn_annlee")),
               "lang=English\r\nname=Ann Lee\r\nbase=01\r\neyes=02\r\nbrowns=\r\nnose=\r\nears=\r\n"
               "mouth=\r\nfacial=\r\nhair=\r\ntatoo=\r\nclothes=\r\n");
@@ -403,6 +404,36 @@ TEST_F(EditorScreen, ANewProfileShowsItsOwnTotalsAndRanking)
         EXPECT_EQ(app.ranking.favouriteIcons[0] != nullptr, c.rankedGame) << "favourite icon of the player before";
         EXPECT_EQ(app.ranking.completedIcons[0] != nullptr, c.rankedGame) << "completed icon of the player before";
         EXPECT_EQ(app.profiles[0].pointsTotal, 90) << "Bob's totals are his still";
+    }
+}
+
+// The data root and the player folders in it are made with one mode for one
+// reason: a player's records are theirs alone, and the games that add to
+// them run as the same user. A folder open to all inside a root closed to
+// all would only look shared.
+TEST_F(EditorScreen, DataRootAndPlayerFoldersAreMadeWithTheSameMode)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        char trace[16];
+        std::snprintf(trace, sizeof trace, "umask %03o", unsigned(mask));
+        SCOPED_TRACE(trace);
+        restartProgramState();
+        TempDir card;
+        app.dataRoot = card.path() + "/root/";
+        const mode_t oldMask = umask(mask);
+        discoverProfiles();
+        app.promptState = 0;
+        app.screenMode = ProfileEditor;
+        startNewProfile();
+        app.editedProfile.name = "Ann";
+        press(ButtonX);
+        umask(oldMask);
+
+        struct stat rootStatus, playerStatus;
+        ASSERT_EQ(stat(app.dataRoot.c_str(), &rootStatus), 0);
+        ASSERT_EQ(stat((app.dataRoot + "vyn_ann").c_str(), &playerStatus), 0);
+        EXPECT_EQ(rootStatus.st_mode & 0777, playerStatus.st_mode & 0777);
+        EXPECT_EQ(playerStatus.st_mode & 0777, 0700u) << "only the player's own user may reach the records";
     }
 }
 
