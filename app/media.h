@@ -1,4 +1,5 @@
-// Loading and releasing the fixed media, the avatar part images and the sound.
+// The pictures and the sound that ship with the program in media/: read once
+// when the program starts, given back when it ends.
 #pragma once
 
 #include <SDL/SDL.h>

@@ -1,5 +1,6 @@
-// The profile card: the first screen. Flips through the profiles, opens
-// the record browser and the editor, and offers the profile menu.
+// The screen the program opens on: one player's card. Left and right change
+// the player, B shows their games, X and Y lead to the editor, and the menu
+// button offers a picture, deletion and leaving.
 #include "screens/profile_select.h"
 
 #include <cstdio>
