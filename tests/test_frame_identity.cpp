@@ -87,7 +87,7 @@ const std::vector<Step> session = {
     {"keyboard slides in", {{ButtonRight}}, 13},
     {"typing", {key(4, 1), key(2, 4), key(3, 2)}, 3},
     {"typing, flash", {key(4, 7), key(1, 5)}, 9},
-    {"flash with the cursor moved on", {key(2, 3), {Right}, {Down}}, 3},
+    {"flash with the cursor moved on", {key(2, 3), {ButtonRight}, {ButtonDown}}, 3},
     {"caps lock", {key(3, 1), key(2, 1)}, 2},
     {"pad on the keyboard", {{ButtonLeft}, {ButtonDown}, {ButtonRight}, {ButtonX}}, 3},
     {"delete key", {key(1, 11)}, 2},
