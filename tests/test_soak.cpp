@@ -25,6 +25,7 @@
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
 #include "render/draw_cache.h"
+#include "render/keyboard.h"
 #include "tests/support/surface_count.h"
 #include "tests/support/test_support.h"
 
@@ -124,12 +125,13 @@ protected:
     }
 
     // At a restart: before the shutdown every live surface is one of the
-    // slots' (the text cache, bounded by its bytes, is emptied first, as the
-    // shutdown does), so none can pile up over profile and game changes;
-    // after it none is left.
+    // slots' (the text cache, bounded by its bytes, and the two kept keyboard
+    // panels are emptied first, as the shutdown does), so none can pile up
+    // over profile and game changes; after it none is left.
     void expectSurfacesAccountedFor(long frame)
     {
         clearTextCache();
+        releaseKeyboardPanels();
         EXPECT_EQ(liveSurfaceCount(), surfacesBefore + imagesInSlots())
             << "after frame " << frame << " the program holds surfaces outside its image slots";
         stopProgram();
