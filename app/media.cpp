@@ -6,10 +6,18 @@
 #include "records/game_files.h"
 #include "records/ranking.h"
 #include "render/draw_cache.h"
+#include "sdk/card_limits.h"
+#include "sdk/files.h"
 
+// Read through the card's bounded reader: a pipe or device planted at a
+// picture's name is skipped without blocking, and a huge file is cut at the
+// picture limit (where the BMP decoder then fails) instead of read whole.
 static SDL_Surface* loadBitmap(const std::string& fileName)
 {
-    SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
+    std::string bytes;
+    if (!readFilePrefix(fileName, maxPictureFileBytes, bytes) || bytes.empty())
+        return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!stream)
         return nullptr;
     return SDL_LoadBMP_RW(stream, 1);
