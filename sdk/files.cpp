@@ -47,15 +47,19 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     return readFilePrefix(path, static_cast<size_t>(-1), bytes);
 }
 
+// An empty leftover is never taken: it is what a cut between creating the
+// temporary and writing into it leaves, whatever the file was to hold.
 static bool looksWhole(const std::string& bytes, WholeWhen whole)
 {
+    if (bytes.empty())
+        return false;
     switch (whole) {
     case WholeWhen::Size16: return bytes.size() == 16;
     case WholeWhen::Size20: return bytes.size() == 20;
     case WholeWhen::Records16: return bytes.size() % 16 == 0;
     case WholeWhen::Records128: return bytes.size() % 128 == 0;
-    case WholeWhen::EndsInLine: return bytes.empty() || bytes.back() == '\n';
-    case WholeWhen::NotEmpty: return !bytes.empty();
+    case WholeWhen::EndsInLine: return bytes.back() == '\n';
+    case WholeWhen::NotEmpty: return true;
     }
     return false;
 }

@@ -22,9 +22,10 @@ enum class WholeWhen {
     Size20,          // exactly 20 bytes (vyn.summary)
     Records16,       // a multiple of 16 bytes (vyn.dat)
     Records128,      // a multiple of 128 bytes (item texts)
-    EndsInLine,      // empty, or its last byte is a line feed (text files)
-    NotEmpty,        // at least one byte (the active-profile marker)
+    EndsInLine,      // its last byte is a line feed (text files)
+    NotEmpty,        // any bytes (the active-profile marker)
 };
+// An empty leftover is never whole: a cut right after its creation.
 
 // Reads at most maxBytes of a card file that is replaced whole through
 // "<path>.new" and a rename. On a card whose rename is not atomic (FAT

@@ -440,13 +440,14 @@ TEST_F(HostileCardTest, AWholeTemporaryWhoseFileVanishedIsTakenUp)
         bool whole;
     };
     const std::string alia = encodeProfileTotals(totals);
-    for (const Case& c : {Case{"whole", true}, Case{"cut", false}}) {
+    for (const Case& c : {Case{"whole", true}, Case{"cut", false}, Case{"empty", false}}) {
         SCOPED_TRACE(c.leftover);
         std::remove((P() + "vyn.alia").c_str());
         std::remove((P() + "vyn.cfg").c_str());
         std::remove((G() + "vyn.dat").c_str());
+        const bool empty = std::string(c.leftover) == "empty";
         writeFile(P() + "vyn.alia.new", c.whole ? alia : alia.substr(0, 9));
-        writeFile(P() + "vyn.cfg.new", c.whole ? "name=Pat\r\nlang=English\r\n" : "name=Pat\r\nlang=Eng");
+        writeFile(P() + "vyn.cfg.new", c.whole ? "name=Pat\r\nlang=English\r\n" : empty ? "" : "name=Pat\r\nlang=Eng");
         RecordItem item;
         item.number = 7;
         const std::string items = encodeRecordItems({item, item});
