@@ -2,41 +2,17 @@
 #include "records/removal.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include "app/app_state.h"
+#include "sdk/files.h"
 
 namespace {
 
 // Not a profile ("vyn_" prefix) and not the marker: nothing lists it.
 const char* const removalFolderName = "vyn.removing";
-
-std::vector<std::string> entriesOf(int dirFd)
-{
-    std::vector<std::string> names;
-    // A fresh open of the folder: a duplicate would share the position of
-    // the last listing and read nothing the second time.
-    const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        return names;
-    DIR* dir = fdopendir(listFd);
-    if (!dir) {
-        close(listFd);
-        return names;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
 
 bool isSubfolder(int dirFd, const std::string& name)
 {
@@ -67,7 +43,7 @@ void emptyFolder(int topFd)
     unsigned counter = 0;
     for (;;) {
         bool changed = false;
-        for (const std::string& name : entriesOf(topFd)) {
+        for (const std::string& name : listOpenFolder(topFd)) {
             if (!isSubfolder(topFd, name)) {
                 // Files, links (the link itself) and anything else.
                 changed = unlinkat(topFd, name.c_str(), 0) == 0 || changed;
@@ -77,7 +53,7 @@ void emptyFolder(int topFd)
             // walked into.
             const int childFd = openat(topFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (childFd >= 0) {
-                for (const std::string& inner : entriesOf(childFd)) {
+                for (const std::string& inner : listOpenFolder(childFd)) {
                     if (isSubfolder(childFd, inner))
                         changed = moveUp(childFd, inner, topFd, counter) || changed;
                     else

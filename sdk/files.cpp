@@ -129,18 +129,35 @@ bool pathExists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string> listFolder(const std::string& folder)
+std::vector<std::string> listOpenFolder(int folderFd)
 {
     std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    // A fresh open of the folder: a duplicate of folderFd would share the
+    // position of an earlier listing and read nothing the second time.
+    const int listFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
         return names;
+    DIR* dir = fdopendir(listFd);
+    if (!dir) {
+        close(listFd);
+        return names;
+    }
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);
     }
     closedir(dir);
+    return names;
+}
+
+std::vector<std::string> listFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::vector<std::string> names = listOpenFolder(fd);
+    close(fd);
     return names;
 }
 

@@ -52,6 +52,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes);
 // Empty when the folder cannot be listed.
 std::vector<std::string> listFolder(const std::string& folder);
 
+// listFolder for a folder open as folderFd.
+std::vector<std::string> listOpenFolder(int folderFd);
+
 // True for a folder (after following links).
 bool isFolder(const std::string& path);
 
