@@ -3,6 +3,10 @@
 #   make run     install what is missing, build, and start VYN on the demo card
 #   make test    install what is missing, build with the sanitizers, run every test
 #   make fuzz    fuzz every reader of card and language files for FUZZ_SECONDS each
+#   make crash-check
+#                cut every write path of VYN, its kit and its card tool before
+#                each of its file-changing system calls in turn, and check the
+#                card each cut leaves (make test runs a sample of it)
 #   make console the console build: install the cross packages, build for ARM,
 #                check the ARM programs under emulation, make the card's folder
 #                (build-wiz/package/vyn; see docs/console.md)
@@ -21,7 +25,7 @@ WIZBUILD   ?= build-wiz
 WIZHOSTBUILD ?= build-wiz-host
 CONSOLE    := WIZBUILD="$(abspath $(WIZBUILD))" WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" JOBS=$(JOBS) bash scripts/console-build.sh
 
-.PHONY: all setup build run test demo-reset bench bench-console fuzz console console-setup console-test clean
+.PHONY: all setup build run test crash-check demo-reset bench bench-console fuzz console console-setup console-test clean
 
 all: build
 
@@ -45,6 +49,11 @@ test: setup
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DVYN_SANITIZE=ON
 	cmake --build $(TESTBUILD) -j$(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j$(JOBS)
+
+crash-check: setup
+	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DVYN_SANITIZE=ON
+	cmake --build $(TESTBUILD) -j$(JOBS)
+	bash tests/crash/crash_check.sh "$(abspath $(TESTBUILD))"
 
 bench: build
 	@bash scripts/bench.sh "$(abspath $(BUILD))"

@@ -53,6 +53,7 @@ struct AppState {
     int menuItemCount = 3;
     int promptState = 0;
     int screenshotCountdown = 0;
+    bool pictureFailed = false;  // the last picture of the countdown was refused by the card
 
     // Platform handles.
     SDL_Surface* screen = nullptr;

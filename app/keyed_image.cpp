@@ -3,6 +3,8 @@
 #include "app/keyed_image.h"
 
 #include "app/app_state.h"
+#include "sdk/card_limits.h"
+#include "sdk/files.h"
 
 namespace {
 
@@ -17,9 +19,15 @@ Uint32 magentaKey(SDL_Surface* target)
 
 }  // namespace
 
+// Read through the card's bounded reader: a pipe or device planted at a
+// picture's name is skipped without blocking, and a huge file is cut at the
+// picture limit (where the BMP decoder then fails) instead of read whole.
 SDL_Surface* loadBitmap(const std::string& fileName)
 {
-    SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
+    std::string bytes;
+    if (!readFilePrefix(fileName, maxPictureFileBytes, bytes) || bytes.empty())
+        return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!stream)
         return nullptr;
     return SDL_LoadBMP_RW(stream, 1);

@@ -7,7 +7,7 @@
 #include "app/app_state.h"
 #include "i18n/language_catalog.h"
 
-// The interface uses texts 1 to 36. Numbers far above that would only make
+// The interface uses texts 1 to 38. Numbers far above that would only make
 // the table grow without use (a key word of ten digits would ask for
 // gigabytes), so lines above this limit, like negative ones, are ignored.
 static constexpr long maxTextNumber = 9999;

@@ -7,7 +7,6 @@
 #include "i18n/string_table.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
-#include "sdk/regular_file.h"
 
 std::string activeProfilePath()
 {
@@ -28,7 +27,7 @@ void readActiveProfile()
 {
     const std::string path = activeProfilePath();
     std::string bytes;
-    if (!isRegularFile(path) || !readFilePrefix(path, maxLineBytes, bytes))
+    if (!readCardFile(path, maxLineBytes, WholeWhen::NotEmpty, bytes))
         return;
     const std::string line = markerLine(bytes);
     for (size_t i = 0; i < app.profiles.size(); ++i) {

@@ -5,7 +5,7 @@
 #include "app/app_state.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
-#include "sdk/regular_file.h"
+#include "sdk/card_limits.h"
 
 static std::string configPath(const Profile& profile)
 {
@@ -31,9 +31,9 @@ bool readProfileConfig(Profile& profile)
 {
     const std::string path = configPath(profile);
     std::string bytes;
-    // A folder called vyn.cfg "opens" but holds no configuration, so it does
-    // not make its parent a profile.
-    if (!isRegularFile(path) || !readWholeFile(path, bytes))
+    // Only a regular file: a folder called vyn.cfg "opens" but holds no
+    // configuration, so it does not make its parent a profile.
+    if (!readCardFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes))
         return false;
     for (const std::string& raw : splitLines(bytes)) {
         std::string key, value;
@@ -49,15 +49,15 @@ bool readProfileConfig(Profile& profile)
     return true;
 }
 
-void writeProfileConfig(const Profile& profile)
+bool writeProfileConfig(const Profile& profile)
 {
     if (profile.directory.empty())
-        return;
+        return false;
     std::string values[12];
     for (int i = 0; i < 12; ++i)
         values[i] = configField(profile, i);
     // The file is the player's only copy of their name and face, and the
     // console can lose power at any moment: a cut must leave the old file or
     // the new one, never a truncated one.
-    writeFileAtomically(configPath(profile), formatProfileConfig(values));
+    return writeFileAtomically(configPath(profile), formatProfileConfig(values));
 }

@@ -8,4 +8,5 @@
 bool readProfileConfig(Profile& profile);
 // Writes the twelve lines of profile's "vyn.cfg" (nothing for an empty
 // directory name). Written through a temporary file and a rename.
-void writeProfileConfig(const Profile& profile);
+// False when the card refused it; the old file then stays whole.
+bool writeProfileConfig(const Profile& profile);

@@ -13,6 +13,7 @@
 #include "records/game_files.h"
 #include "records/ranking.h"
 #include "records/record_store.h"
+#include "records/removal.h"
 #include "render/prompts.h"
 
 static void ensureDataRoot()
@@ -44,6 +45,8 @@ static void listProfiles()
 void discoverProfiles()
 {
     ensureDataRoot();
+    // A deletion cut short left its folder out of the listing: finish it.
+    finishRemovals();
     scanAvatarParts();
     app.profiles.clear();
     listProfiles();

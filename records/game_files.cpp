@@ -7,13 +7,14 @@
 #include "app/app_state.h"
 #include "app/keyed_image.h"
 #include "records/record_store.h"
+#include "sdk/card_limits.h"
 #include "sdk/files.h"
 
 KeyValueFile readKeyValueFile(const std::string& path)
 {
     KeyValueFile file;
     std::string bytes;
-    if (readWholeFile(path, bytes))
+    if (readCardFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes))
         file.lines = parseKeyValueText(bytes);
     return file;
 }
@@ -24,7 +25,7 @@ void loadGameSummary()
     if (game.empty())
         return;
     std::string bytes;
-    if (!readFilePrefix(game + "vyn.summary", gameSummaryBytes, bytes))
+    if (!readCardFile(game + "vyn.summary", gameSummaryBytes, WholeWhen::Size20, bytes))
         bytes.clear();
     app.gameRecord.summary = parseGameSummary(bytes);
 }
@@ -46,9 +47,9 @@ void loadGameItems()
             record.author = line.value;
     }
 
-    // One read and one pass: a game may leave a very large item file.
+    // Only the items the grid can show are read.
     std::string bytes;
-    if (readWholeFile(game + "vyn.dat", bytes))
+    if (readCardFile(game + "vyn.dat", maxItemFileBytes, WholeWhen::Records16, bytes))
         record.items = parseRecordItems(bytes);
 
     loadItemIcons();
@@ -83,13 +84,13 @@ static std::string chooseItemTextFile(const std::string& game)
 {
     const Profile* profile = currentProfilePtr();
     const std::string own = itemTextPath(game, profile->language);
-    if (!own.empty() && pathExists(own))
+    if (!own.empty() && cardFileExists(own))
         return own;
     const std::string fallback = game + "vyn.desc.default";
-    if (pathExists(fallback))
+    if (cardFileExists(fallback))
         return fallback;
     const std::string named = itemTextPath(game, readGameLanguage());
-    if (!named.empty() && pathExists(named))
+    if (!named.empty() && cardFileExists(named))
         return named;
     return std::string();
 }
@@ -104,7 +105,7 @@ void loadItemTexts()
     if (path.empty())
         return;
     std::string bytes;
-    if (!readWholeFile(path, bytes))
+    if (!readCardFile(path, maxItemTextFileBytes, WholeWhen::Records128, bytes))
         return;
     app.gameRecord.texts = parseItemTexts(bytes);
     decodeItemTexts();
@@ -118,7 +119,7 @@ std::string readGameLanguage()
     // Only the first line counts; a line feed after at most maxLineBytes
     // ends it, so nothing past that is read.
     std::string bytes;
-    if (!readFilePrefix(game + "vyn.lang", maxLineBytes + 1, bytes))
+    if (!readCardFile(game + "vyn.lang", maxOneLineFileBytes, WholeWhen::NotEmpty, bytes))
         return std::string();
     return markerLine(bytes);
 }

@@ -9,16 +9,16 @@
 #include "records/record_store.h"
 #include "sdk/files.h"
 
-void saveRanking()
+bool saveRanking()
 {
     if (!hasCurrentProfile())
-        return;
+        return false;
     std::vector<std::string> favourites, completed;
     for (size_t i = 0; i < app.ranking.favourites.size() && i < rankingSlots; ++i)
         favourites.push_back(app.ranking.favourites[i].game);
     for (size_t i = 0; i < app.ranking.completed.size() && i < rankingSlots; ++i)
         completed.push_back(app.ranking.completed[i].game);
-    writeFileAtomically(profileFolder() + "vyn.ranking", formatRanking(favourites, completed));
+    return writeFileAtomically(profileFolder() + "vyn.ranking", formatRanking(favourites, completed));
 }
 
 // True when key is prefix followed by one digit from 1 to 5.

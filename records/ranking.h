@@ -6,7 +6,8 @@
 
 #include "records/game_record.h"
 
-void saveRanking();
+// False when "vyn.ranking" could not be written (the old one stays whole).
+bool saveRanking();
 void loadRanking();
 // Frees the ten ranking icons and empties their slots.
 void releaseRankingIcons();

@@ -54,9 +54,12 @@ void rebuildRecordSummary()
     profile->pointsTotal = totals.pointsTotal;
     profile->maxPointsTotal = totals.maxPointsTotal;
 
-    writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(totals));
-    std::remove((folder + "update").c_str());
-    saveRanking();
+    // The marker goes only once everything it asks for is written: a cut
+    // or a full card before that leaves it, and the next check recounts.
+    const bool totalsWritten = writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(totals));
+    const bool rankingWritten = saveRanking();
+    if (totalsWritten && rankingWritten)
+        std::remove((folder + "update").c_str());
 }
 
 void loadProfileTotals()
@@ -65,7 +68,7 @@ void loadProfileTotals()
     if (!profile)
         return;
     std::string bytes;
-    if (!readFilePrefix(profileFolder() + "vyn.alia", profileTotalsBytes, bytes))
+    if (!readCardFile(profileFolder() + "vyn.alia", profileTotalsBytes, WholeWhen::Size16, bytes))
         bytes.clear();
     const ProfileTotals totals = parseProfileTotals(bytes);
     profile->achievedTotal = totals.achievedTotal;
@@ -93,7 +96,7 @@ void buildGameList()
         return;
     const std::string folder = profileFolder();
     for (const std::string& entry : listFolder(folder)) {
-        if (pathExists(folder + entry + "/vyn.dat"))
+        if (cardFileExists(folder + entry + "/vyn.dat"))
             app.gameList.push_back(entry);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "render/draw_cache.h"
+#include "sdk/files.h"
 
 Uint32 screenColour(int red, int green, int blue)
 {
@@ -47,13 +48,24 @@ void drawImage(SDL_Surface* image, int x, int y)
     SDL_BlitSurface(image, nullptr, app.screen, &at);
 }
 
-void saveScreenPicture(const char* path)
+bool saveScreenPicture(const char* path)
 {
-    if (!app.screen)
-        return;
-    SDL_RWops* out = SDL_RWFromFile(path, "wb");
-    if (out)
-        SDL_SaveBMP_RW(app.screen, out, 1);
+    if (!app.screen || !path)
+        return false;
+    // Encoded in memory first (24 bits a pixel, rows padded to 4 bytes, a
+    // 54-byte header; room for a palette and 32 bits all the same).
+    const size_t room = 1078 + size_t(app.screen->w + 1) * 4 * size_t(app.screen->h);
+    std::string bytes(room, '\0');
+    SDL_RWops* out = SDL_RWFromMem(&bytes[0], int(room));
+    if (!out)
+        return false;
+    const bool encoded = SDL_SaveBMP_RW(app.screen, out, 0) == 0;
+    const int size = SDL_RWtell(out);
+    SDL_RWclose(out);
+    if (!encoded || size <= 0)
+        return false;
+    bytes.resize(size_t(size));
+    return writeFileAtomically(path, bytes);
 }
 
 static void fill(int x, int y, int w, int h, Uint32 colour)

@@ -19,7 +19,10 @@ int textWidth(const char* text, TTF_Font* font);
 void drawImage(SDL_Surface* image, int x, int y);
 // Saves the 320 x 240 screen surface as a Windows BMP; the result is not
 // looked at by callers (a full card must not stop the program).
-void saveScreenPicture(const char* path);
+// Saves the screen as a Windows BMP, written whole to a fresh temporary
+// file and renamed over path: a failed write never replaces a good picture.
+// False when the card refused it.
+bool saveScreenPicture(const char* path);
 
 void fillRoundedBox(SDL_Rect rect, Uint32 colour);
 void fillNotchedBox(SDL_Rect rect, Uint32 colour);

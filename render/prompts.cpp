@@ -1,4 +1,4 @@
-// The six message boxes. Each message is composed anew every frame from the
+// The message boxes. Each message is composed anew every frame from the
 // loaded language and the current profile, so a change of either shows at
 // once.
 #include "render/prompts.h"
@@ -35,6 +35,12 @@ bool composePrompt(int kind, std::string& message)
         return true;
     case NameMissing:
         message = uiText(36);
+        return true;
+    case SaveFailed:
+        message = uiText(37);
+        return true;
+    case DeleteFailed:
+        message = uiText(38);
         return true;
     default:
         return false;

@@ -10,6 +10,8 @@ enum PromptKind {
     CardSaved = 4,
     GameCardSaved = 5,
     NameMissing = 6,
+    SaveFailed = 7,    // the card refused a profile or a picture: nothing saved
+    DeleteFailed = 8,  // the card refused a deletion: nothing deleted
 };
 
 // The message of a prompt kind in the current language; false when the kind

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -157,11 +158,16 @@ void handleButton(int button)
         } else if (app.editedProfile.name.empty()) {
             app.promptState = NameMissing;
         } else {
+            // A save the card refuses keeps the editor open with the
+            // player's changes, and says that nothing was saved.
             const bool newProfile = app.editedProfile.directory.empty();
-            saveEditedProfile();
-            if (newProfile)
-                arriveAtNewProfile();
-            leaveEditor();
+            if (saveEditedProfile()) {
+                if (newProfile)
+                    arriveAtNewProfile();
+                leaveEditor();
+            } else {
+                app.promptState = SaveFailed;
+            }
         }
         break;
     case ButtonY:
@@ -289,7 +295,7 @@ static bool directoryTaken(const std::string& directory)
     for (const Profile& profile : app.profiles)
         if (profile.directory == directory)
             return true;
-    return pathExists(app.dataRoot + directory + "/vyn.cfg");
+    return cardFileExists(app.dataRoot + directory + "/vyn.cfg");
 }
 
 static std::string freeDirectoryName(const std::string& wanted)
@@ -303,17 +309,33 @@ static std::string freeDirectoryName(const std::string& wanted)
     }
 }
 
-void saveEditedProfile()
+bool saveEditedProfile()
 {
     Profile& edited = app.editedProfile;
-    if (edited.directory.empty()) {
-        edited.directory = freeDirectoryName(makeDirectoryName(edited.name));
+    const bool isNew = edited.directory.empty();
+    Profile written = edited;
+    bool madeFolder = false;
+    if (isNew) {
+        written.directory = freeDirectoryName(makeDirectoryName(edited.name));
+        // An existing folder of that name (without a profile in it) is
+        // simply taken over.
+        const std::string folder = app.dataRoot + written.directory;
+        madeFolder = mkdir(folder.c_str(), profileDirectoryMode) == 0;
+        if (!madeFolder && !isFolder(folder))
+            return false;
+    }
+    // The file first: the list changes only for a profile the card holds.
+    if (!writeProfileConfig(written)) {
+        if (madeFolder)
+            rmdir((app.dataRoot + written.directory).c_str());
+        return false;
+    }
+    if (isNew) {
+        edited.directory = written.directory;
         Profile added;
         added.directory = edited.directory;
         app.profiles.push_back(added);
         app.currentProfile = static_cast<int>(app.profiles.size()) - 1;
-        // An existing folder of that name is simply taken over.
-        mkdir((app.dataRoot + edited.directory).c_str(), profileDirectoryMode);
     }
     if (Profile* stored = currentProfilePtr()) {
         stored->name = edited.name;
@@ -323,7 +345,7 @@ void saveEditedProfile()
             partField(*stored, kind) = partField(edited, kind);
         }
     }
-    writeProfileConfig(edited);
+    return true;
 }
 
 void profileEditorFrame()

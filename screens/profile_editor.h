@@ -6,6 +6,8 @@
 void profileEditorFrame();
 void nextFieldValue();
 void previousFieldValue();
-void saveEditedProfile();
+// False when the card refused it: then nothing changed, on the card or in
+// the profile list.
+bool saveEditedProfile();
 std::string makeDirectoryName(const std::string& name);
 std::string formatPartNumber(int n);

@@ -168,9 +168,9 @@ static void cardPictureCountdown()
     --app.screenshotCountdown;
     if (app.screenshotCountdown == 1 && hasCurrentProfile()) {
         const std::string path = app.dataRoot + app.profiles[app.currentProfile].directory + ".bmp";
-        saveScreenPicture(path.c_str());
+        app.pictureFailed = !saveScreenPicture(path.c_str());
     }
-    app.promptState = CardSaved;
+    app.promptState = app.pictureFailed ? SaveFailed : CardSaved;
 }
 
 static void drawLegend()

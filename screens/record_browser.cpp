@@ -176,9 +176,9 @@ void pictureCountdown()
         app.currentGame < int(app.gameList.size())) {
         const std::string path =
             app.dataRoot + app.profiles[app.currentProfile].directory + "_" + app.gameList[app.currentGame] + ".bmp";
-        saveScreenPicture(path.c_str());
+        app.pictureFailed = !saveScreenPicture(path.c_str());
     }
-    app.promptState = GameCardSaved;
+    app.promptState = app.pictureFailed ? SaveFailed : GameCardSaved;
 }
 
 void drawLegend()

@@ -8,8 +8,11 @@
 #   memory   peak resident memory, and the peak of the heap (massif), over a
 #            walk through every player and game of the demo card and of the
 #            100-player card
+#   hostile  peak resident memory over the same walk through the demo card
+#            made hostile: gigabyte sparse files, and named pipes, in place
+#            of the files VYN reads
 # Usage: scripts/bench.sh BUILD_DIR [DATA_ROOT]
-#   BENCH_PARTS="frames startup memory" picks parts; BENCH_SCENARIOS picks
+#   BENCH_PARTS="frames startup memory hostile" picks parts; BENCH_SCENARIOS picks
 #   the frame scenarios (empty card browser editor keyboard menu turn flip;
 #   bench/frame_bench.cpp says what each draws).
 set -eu
@@ -24,7 +27,7 @@ command -v valgrind >/dev/null || { echo "bench: valgrind is missing (make setup
 [ -d "$root" ] || bash "$(dirname "$0")/demo-card.sh" "$build" "$root"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-parts=${BENCH_PARTS:-frames startup memory}
+parts=${BENCH_PARTS:-frames startup memory hostile}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # The console's ARM9 at 533 MHz runs about 533,000 instructions in 1 ms at
@@ -108,4 +111,30 @@ if [[ " $parts " == *" memory "* ]]; then
     printf '%-24s resident %6s KiB, heap %6s KiB (%d players, %d games)\n' "$label" "$kib" \
       $(( heap / 1024 )) "$players" "$games"
   done
+fi
+
+if [[ " $parts " == *" hostile "* ]]; then
+  echo "Peak resident memory over the same walk through the demo card made hostile:"
+  peak() { (cd "$runtime" && /usr/bin/time -v "$build/card_bench" tour "$work/card" 2>&1 >/dev/null) |
+             sed -n 's/.*Maximum resident set size (kbytes): *\([0-9]*\).*/\1/p'; }
+  # Sparse: every file keeps its first bytes and grows a hole to its size.
+  fresh "$root"
+  grow() { [ -f "$1" ] && truncate -s "$2" "$1"; return 0; }
+  for profile in "$work/card"/vyn_*/; do
+    grow "$profile/vyn.cfg" 1G; grow "$profile/vyn.ranking" 1G; grow "$profile/vyn.alia" 1G
+    for game in "$profile"*/; do
+      grow "$game/vyn.title" 100M; grow "$game/vyn.dat" 500M; grow "$game/vyn.summary" 1G
+      for f in "$game"vyn.desc.* "$game"vyn.icon "$game"0[0-9][0-9]; do grow "$f" 500M; done
+    done
+  done
+  printf '%-24s resident %6s KiB (%s of files)\n' "huge sparse files" "$(peak)" "$(du -sh --apparent-size "$work/card" | cut -f1)"
+  # Pipes: nothing ever writes into them.
+  fresh "$root"
+  for profile in "$work/card"/vyn_*/; do
+    for f in "$profile"vyn.alia "$profile"*/vyn.summary "$profile"*/vyn.dat "$profile"*/vyn.title \
+             "$profile"*/vyn.desc.* "$profile"*/vyn.icon "$profile"*/001; do
+      [ -e "$f" ] && rm -f "$f" && mkfifo "$f"
+    done
+  done
+  printf '%-24s resident %6s KiB (%d pipes)\n' "named pipes" "$(peak)" "$(find "$work/card" -type p | wc -l)"
 fi

@@ -8,7 +8,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
-  xvfb xdotool imagemagick x11-utils valgrind time
+  xvfb xdotool imagemagick x11-utils valgrind time strace
   libclang-rt-14-dev
 )
 missing=()

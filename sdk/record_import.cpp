@@ -1,7 +1,10 @@
 // The update import's arithmetic: see record_import.h.
 #include "sdk/record_import.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "sdk/files.h"
 
@@ -42,16 +45,29 @@ RecordImport scanRecordStore(const std::string& profileFolder)
     for (const std::string& game : listFolder(profileFolder)) {
         const std::string gamePath = profileFolder + game + "/";
         std::string bytes;
-        if (!readFilePrefix(gamePath + "vyn.summary", gameSummaryBytes, bytes))
+        if (!readCardFile(gamePath + "vyn.summary", gameSummaryBytes, WholeWhen::Size20, bytes))
             continue;
         const GameSummary summary = parseGameSummary(bytes);
         totals.achievedTotal = addWrapping(totals.achievedTotal, summary.achievedCount);
         totals.itemTotal = addWrapping(totals.itemTotal, summary.itemCount);
         totals.pointsTotal = addWrapping(totals.pointsTotal, summary.points);
         totals.maxPointsTotal = addWrapping(totals.maxPointsTotal, summary.maxPoints);
+        if (game.find_first_of("\r\n") != std::string::npos)
+            continue;
         insertRanked(result.favourites, summary.favouriteScore, game);
         if (summary.achievedCount == summary.itemCount)
             insertRanked(result.completed, completionTime(gamePath + "vyn.dat"), game);
     }
     return result;
+}
+
+bool leaveUpdateMarker(const std::string& profileFolder)
+{
+    const std::string marker = profileFolder + "update";
+    // Created fresh and never through a link; one that is there already
+    // (a file or a folder, as games may leave it) asks the same.
+    const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno == EEXIST && pathExists(marker);
+    return close(fd) == 0;
 }

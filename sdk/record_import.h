@@ -25,5 +25,13 @@ struct RecordImport {
 };
 
 // Reads the summaries of every game folder in profileFolder (which ends in
-// a slash), in listing order.
+// a slash), in listing order. A game whose folder name holds a line end
+// counts in the totals but is left out of both lists: its line in
+// "vyn.ranking" would split in two.
 RecordImport scanRecordStore(const std::string& profileFolder);
+
+// Leaves the "update" marker in profileFolder (which ends in a slash),
+// asking for a recount; true when it is there afterwards. Whoever changes
+// what the totals count leaves it before the first change, and only the
+// recount that has written everything it asks for removes it.
+bool leaveUpdateMarker(const std::string& profileFolder);

@@ -4,8 +4,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -514,6 +517,38 @@ TEST_F(CreateTest, AchievingNeverCreatesAGame)
     const CardRun noProfile = runCard({"achieve", "gems", "1", "--root", dir.path()});
     EXPECT_EQ(noProfile.status, 1);
     EXPECT_NE(noProfile.err.find("no active profile"), std::string::npos) << noProfile.err;
+}
+
+// A card made to hurt the tool: a 500 MB sparse item file and named pipes
+// where files belong. validate and dump finish at once, read no file past
+// their limit, name each pipe, and say a warning repeated 65,535 times once.
+TEST_F(CreateTest, HostileFilesAreCheckedWithoutHangingOrReadingThemWhole)
+{
+    ASSERT_EQ(create(gemsJson).status, 0);
+    const std::string game = rootPath + "vyn_ann/gems/";
+    writeFile(game + "vyn.dat", "");
+    ASSERT_EQ(truncate((game + "vyn.dat").c_str(), off_t(500) << 20), 0);
+    for (const char* name : {"vyn.title", "vyn.desc.Francais", "001", "vyn.icon", "vyn.lang"}) {
+        std::remove((game + name).c_str());
+        ASSERT_EQ(mkfifo((game + name).c_str(), 0644), 0) << name;
+    }
+    std::remove((rootPath + "vyn_ann/vyn.cfg").c_str());
+    writeFile(rootPath + "vyn_ann/vyn.cfg", "name=Ann\r\nlang=English\r\n");
+
+    // A pipe that blocked would hang the test: the alarm ends it instead.
+    alarm(300);
+    const CardRun validate = runCard({"validate", rootPath});
+    const CardRun dump = runCard({"dump", rootPath});
+    alarm(0);
+
+    EXPECT_EQ(validate.status, 1) << describe(validate);
+    const size_t lines = size_t(std::count(validate.out.begin(), validate.out.end(), '\n'));
+    EXPECT_LT(lines, 40u) << validate.out.substr(0, 4000);
+    EXPECT_NE(validate.out.find("is larger than 1048576 bytes"), std::string::npos) << validate.out;
+    EXPECT_NE(validate.out.find("item number 0 is used twice (65535 times)"), std::string::npos) << validate.out;
+    EXPECT_NE(validate.out.find("vyn.title: is not a regular file"), std::string::npos) << validate.out;
+    EXPECT_NE(validate.out.find("001: is not a regular file"), std::string::npos) << validate.out;
+    EXPECT_EQ(dump.status, 0) << describe(dump).substr(0, 4000);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "records/game_files.h"
 #include "records/record_store.h"
+#include "sdk/card_limits.h"
 #include "sdk/files.h"
 #include "tests/support/record_fixtures.h"
 
@@ -98,10 +99,10 @@ TEST_F(GameFilesTest, FortyByteItemFileGivesTwoItems)
     EXPECT_EQ((std::vector<int32_t>{b.number, b.points, b.secret, b.achieved}), (std::vector<int32_t>{2, 25, 1, 0}));
 }
 
-TEST_F(GameFilesTest, ManyMegabyteItemFileLoadsWhole)
+TEST_F(GameFilesTest, ManyMegabyteItemFileLoadsOnlyWhatTheGridShows)
 {
-    // 8 MB: half a million items. The loader reads it in one pass; a
-    // benchmark measures the time, this checks that every record arrives.
+    // 8 MB: half a million items. Only the first hundred (the grid's ten
+    // rows of ten) are read, in file order.
     const int32_t count = 8 * 1024 * 1024 / 16;
     std::vector<RecordItem> items(count);
     for (int32_t i = 0; i < count; ++i) {
@@ -111,10 +112,10 @@ TEST_F(GameFilesTest, ManyMegabyteItemFileLoadsWhole)
     }
     writeFile(G() + "vyn.dat", encodeRecordItems(items) + "tail");
     loadGameItems();
-    ASSERT_EQ(app.gameRecord.items.size(), static_cast<size_t>(count));
-    EXPECT_EQ(app.gameRecord.items.back().number, count);
-    EXPECT_EQ(app.gameRecord.items.back().points, (count - 1) % 97);
-    EXPECT_EQ(app.gameRecord.items[12345].achieved, 1);
+    ASSERT_EQ(app.gameRecord.items.size(), maxShownItems);
+    EXPECT_EQ(app.gameRecord.items.back().number, 100);
+    EXPECT_EQ(app.gameRecord.items.back().points, 99 % 97);
+    EXPECT_EQ(app.gameRecord.items[55].achieved, 1);
 }
 
 TEST_F(GameFilesTest, MissingItemFileEmptiesTheItems)
@@ -397,8 +398,8 @@ TEST_P(JunkTest, EveryFileFilledWithJunkLoadsWithoutHarm)
     for (const char* name : {"vyn.summary", "vyn.dat", "vyn.title", "vyn.desc.English", "vyn.lang", "001", "050"})
         writeFile(G() + name, bytes);
     loadAll();
-    EXPECT_EQ(app.gameRecord.items.size(), bytes.size() / 16);
-    EXPECT_EQ(app.gameRecord.texts.size(), bytes.size() / 128);
+    EXPECT_EQ(app.gameRecord.items.size(), std::min(bytes.size() / 16, maxShownItems));
+    EXPECT_EQ(app.gameRecord.texts.size(), std::min(bytes.size() / 128, maxItemTextRecords));
     EXPECT_EQ(app.gameRecord.icons[0], nullptr);
     EXPECT_EQ(app.gameRecord.icons[49], nullptr);
     EXPECT_LE(app.gameRecord.title.size(), 1023u);

@@ -1,5 +1,5 @@
 // Checks every language file shipped in lang/: the bytes (Latin-1, CR LF),
-// the key lines (a unique ASCII name, each text 1 to 36 exactly once), and
+// the key lines (a unique ASCII name, each text 1 to 38 exactly once), and
 // that each text fits its place on the 320 x 240 screen in the shipped font.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int firstText = 1;
-constexpr int lastText = 36;
+constexpr int lastText = 38;
 
 // Where each text is drawn and how wide it may be, in pixels of the 8-pt
 // font. A button-legend label (y = 220) must end at least one pixel before
@@ -276,6 +276,8 @@ TEST_F(LanguageFiles, MessagesFitTheMessageBox)
             std::string(uiText(33)) + " " + sampleDirectory + ".bmp " + uiText(34),
             std::string(uiText(33)) + " bmp " + uiText(34),
             uiText(36),
+            uiText(37),
+            uiText(38),
         };
         for (const std::string& message : messages) {
             std::string first, second;

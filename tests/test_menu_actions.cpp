@@ -16,6 +16,7 @@
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
 #include "records/menu_actions.h"
+#include "records/removal.h"
 #include "records/record_store.h"
 #include "render/prompts.h"
 #include "sdk/formats.h"
@@ -362,8 +363,8 @@ int chownEntry(const char* path, const struct stat*, int, struct FTW*)
 
 // Read-only files are removed as a recursive remove removes them; a folder
 // whose entries cannot be removed (read-only, for a user other than root)
-// keeps what it must, everything else goes, nothing is reported and every
-// reload runs. The deletion runs in a child process under an unprivileged
+// keeps what it must in the removal folder, out of the profile, everything
+// else goes, nothing is reported and every reload runs. The deletion runs in a child process under an unprivileged
 // user, so the part that fails really fails.
 TEST_F(MenuActionTest, APartlyFailedRemovalStillReloadsEverything)
 {
@@ -406,7 +407,9 @@ TEST_F(MenuActionTest, APartlyFailedRemovalStillReloadsEverything)
                 ++failures;
             }
         };
-        check(!unprivileged || fileExists(two + "/locked/stuck"), "the locked file was removed");
+        check(!fileExists(two), "the game folder stayed in the profile");
+        check(!unprivileged || fileExists(app.dataRoot + "vyn.removing/1/locked/stuck"),
+              "the locked file was removed");
         check(!fileExists(two + "/vyn.dat"), "vyn.dat stayed");
         check(!fileExists(two + "/readonly"), "the read-only file stayed");
         check(!fileExists(two + "/zz-after"), "the removal stopped at the failure");

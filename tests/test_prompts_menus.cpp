@@ -281,11 +281,11 @@ TEST_F(PromptTest, KindsThatNameAProfileOrGameNeedOne)
 {
     useTexts(promptTexts);
     std::string message;
-    for (int kind : {0, 7, -3, static_cast<int>(Farewell), static_cast<int>(CardSaved),
+    for (int kind : {0, 9, -3, static_cast<int>(Farewell), static_cast<int>(CardSaved),
                      static_cast<int>(GameCardSaved)}) {
         EXPECT_FALSE(composePrompt(kind, message)) << kind;
     }
-    for (int kind : {NoProfiles, FirstProfile, NameMissing})
+    for (int kind : {NoProfiles, FirstProfile, NameMissing, SaveFailed, DeleteFailed})
         EXPECT_TRUE(composePrompt(kind, message)) << kind;
 
     addProfile("vyn_Bo", "Bo");

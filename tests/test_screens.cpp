@@ -17,6 +17,7 @@
 #include "render/prompts.h"
 #include "screens/profile_select.h"
 #include "screens/record_browser.h"
+#include "sdk/card_limits.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -544,7 +545,7 @@ TEST_F(BrowserTest, ManyItemsRunOffTheScreenWithoutHarm)
     makeGame("g", 5000, 3);
     open();
     browserFrame();
-    EXPECT_EQ(app.gameRecord.items.size(), 5000u);
+    EXPECT_EQ(app.gameRecord.items.size(), maxShownItems);
 }
 
 TEST_F(BrowserTest, YReturnsToTheCardAndMenuEntriesAct)

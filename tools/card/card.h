@@ -70,11 +70,13 @@ std::string chooseProfile(const std::string& root, const std::string& profile);
 GameSpec readGameSpec(const std::string& jsonPath);
 GameSpec parseGameSpec(const std::string& jsonText, const std::string& baseFolder);
 
-// Writes a game's records through the game kit. With replace, the record
-// files the kit writes are removed first, so only the description's items remain.
+// Writes a game's records through the game kit. With replace, the update
+// marker is left and the record files the kit writes are removed first
+// (the items emptied), so only the description's items remain.
 void writeGameSpec(const std::string& root, const std::string& profile, const GameSpec& spec,
                    bool replace = false);
-// Removes the record files the kit writes from a game folder (nothing else).
+// Removes the record files the kit writes from a game folder (nothing else),
+// all but "vyn.dat", which is emptied.
 void removeGameRecordFiles(const std::string& gamePath);
 
 void achieveItems(const std::string& root, const std::string& profile, const std::string& game,
@@ -82,6 +84,11 @@ void achieveItems(const std::string& root, const std::string& profile, const std
 
 // Prints a card, profile or game folder in readable form.
 void dumpFolder(const std::string& path, std::string& out);
+
+// The most of any one file that dump and validate read: far beyond what
+// VYN or the kit write (65,536 items), so that a huge or endless file costs
+// the tool a bounded amount of memory and time.
+constexpr size_t maxCheckedFileBytes = 1u << 20;
 
 // Checks a whole card; returns the number of errors (warnings do not count).
 int validateCard(const std::string& root, std::string& report);

@@ -13,6 +13,12 @@
 
 namespace {
 
+// A file as far as the tool reads any (a pipe or device reads as missing).
+bool readCheckedPrefix(const std::string& path, std::string& bytes)
+{
+    return readFilePrefix(path, maxCheckedFileBytes, bytes);
+}
+
 bool isGameFolder(const std::string& folder)
 {
     for (const char* name : {"vyn.dat", "vyn.summary", "vyn.title"})
@@ -24,7 +30,7 @@ bool isGameFolder(const std::string& folder)
 std::string pictureInfo(const std::string& path)
 {
     std::string bytes;
-    if (!readWholeFile(path, bytes))
+    if (!readCheckedPrefix(path, bytes))
         return "unreadable";
     int w = 0, h = 0;
     if (!bmpSize(bytes, w, h))
@@ -47,7 +53,7 @@ void line(std::string& out, int indent, const std::string& text)
 void dumpKeyValues(std::string& out, int indent, const std::string& path)
 {
     std::string bytes;
-    if (!readWholeFile(path, bytes)) {
+    if (!readCheckedPrefix(path, bytes)) {
         line(out, indent, "(unreadable)");
         return;
     }
@@ -60,13 +66,13 @@ void dumpGame(const std::string& folder, int indent, std::string& out)
     line(out, indent, "game " + utf8FromLatin1(folder));
     ++indent;
     std::string bytes;
-    if (readWholeFile(folder + "vyn.title", bytes)) {
+    if (readCheckedPrefix(folder + "vyn.title", bytes)) {
         line(out, indent, "vyn.title:");
         dumpKeyValues(out, indent + 1, folder + "vyn.title");
     } else {
         line(out, indent, "vyn.title: missing");
     }
-    if (readWholeFile(folder + "vyn.summary", bytes)) {
+    if (readCheckedPrefix(folder + "vyn.summary", bytes)) {
         const GameSummary s = parseGameSummary(bytes);
         line(out, indent, "vyn.summary (" + std::to_string(bytes.size()) + " bytes): " +
                               std::to_string(s.achievedCount) + " of " + std::to_string(s.itemCount) +
@@ -76,14 +82,14 @@ void dumpGame(const std::string& folder, int indent, std::string& out)
     } else {
         line(out, indent, "vyn.summary: missing");
     }
-    if (readWholeFile(folder + "vyn.lang", bytes))
+    if (readCheckedPrefix(folder + "vyn.lang", bytes))
         line(out, indent, "vyn.lang: " + quoted(markerLine(bytes)));
     if (pathExists(folder + "vyn.icon"))
         line(out, indent, "vyn.icon: " + pictureInfo(folder + "vyn.icon"));
     else
         line(out, indent, "vyn.icon: missing");
 
-    if (readWholeFile(folder + "vyn.dat", bytes)) {
+    if (readCheckedPrefix(folder + "vyn.dat", bytes)) {
         const std::vector<RecordItem> items = parseRecordItems(bytes);
         line(out, indent, "vyn.dat (" + std::to_string(bytes.size()) + " bytes): " +
                               std::to_string(items.size()) + " items");
@@ -104,7 +110,7 @@ void dumpGame(const std::string& folder, int indent, std::string& out)
     }
 
     for (const std::string& name : sortedEntries(folder)) {
-        if (name.compare(0, 9, "vyn.desc.") != 0 || !readWholeFile(folder + name, bytes))
+        if (name.compare(0, 9, "vyn.desc.") != 0 || !readCheckedPrefix(folder + name, bytes))
             continue;
         std::vector<ItemText> texts = parseItemTexts(bytes);
         line(out, indent, utf8FromLatin1(name) + " (" + std::to_string(bytes.size()) + " bytes): " +
@@ -124,7 +130,7 @@ void dumpProfile(const std::string& folder, int indent, std::string& out)
     line(out, indent, "vyn.cfg:");
     dumpKeyValues(out, indent + 1, folder + "vyn.cfg");
     std::string bytes;
-    if (readWholeFile(folder + "vyn.alia", bytes)) {
+    if (readCheckedPrefix(folder + "vyn.alia", bytes)) {
         const ProfileTotals t = parseProfileTotals(bytes);
         line(out, indent, "vyn.alia (" + std::to_string(bytes.size()) + " bytes): " +
                               std::to_string(t.achievedTotal) + " of " + std::to_string(t.itemTotal) +
@@ -133,7 +139,7 @@ void dumpProfile(const std::string& folder, int indent, std::string& out)
     } else {
         line(out, indent, "vyn.alia: missing");
     }
-    if (readWholeFile(folder + "vyn.ranking", bytes)) {
+    if (readCheckedPrefix(folder + "vyn.ranking", bytes)) {
         line(out, indent, "vyn.ranking:");
         dumpKeyValues(out, indent + 1, folder + "vyn.ranking");
     } else {

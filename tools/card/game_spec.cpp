@@ -10,6 +10,7 @@
 
 #include "sdk/bmp_check.h"
 #include "sdk/files.h"
+#include "sdk/record_import.h"
 #include "sdk/vyn_sdk.h"
 
 using nlohmann::json;
@@ -245,9 +246,15 @@ void writeGameSpec(const std::string& root, const std::string& profile, const Ga
           where);
     VynGame* game = handle.game;
     // Only once the kit has accepted the folder name: the removal then
-    // stays inside the profile's own game folder.
-    if (replace)
-        removeGameRecordFiles(vynGamePath(game));
+    // stays inside the profile's own game folder. The marker comes before
+    // the first change, so a cut anywhere after it has VYN recount.
+    if (replace) {
+        const std::string gamePath = vynGamePath(game);
+        const std::string profilePath = gamePath.substr(0, gamePath.rfind('/', gamePath.size() - 2) + 1);
+        if (!leaveUpdateMarker(profilePath))
+            throw CardError(where + ": cannot leave the update marker in " + profilePath);
+        removeGameRecordFiles(gamePath);
+    }
     check(vynSetTitle(game, spec.title.c_str(), spec.author.empty() ? nullptr : spec.author.c_str()), where + ", title and author");
     if (!spec.language.empty())
         check(vynSetGameLanguage(game, spec.language.c_str()), where + ", language");
@@ -278,7 +285,10 @@ void writeGameSpec(const std::string& root, const std::string& profile, const Ga
 
 void removeGameRecordFiles(const std::string& gamePath)
 {
-    static const char* const fixed[] = {"vyn.dat", "vyn.summary", "vyn.title", "vyn.lang", "vyn.icon"};
+    // The summary goes first and the items are emptied last, in place of
+    // being removed: at every step the game stays listed (so it can still
+    // be deleted) and no summary counts items that are gone.
+    static const char* const fixed[] = {"vyn.summary", "vyn.title", "vyn.lang", "vyn.icon"};
     for (const char* name : fixed)
         std::remove((gamePath + name).c_str());
     for (int n = 1; n <= 50; ++n) {
@@ -295,6 +305,8 @@ void removeGameRecordFiles(const std::string& gamePath)
     }
     for (const std::string& name : texts)
         std::remove((gamePath + name).c_str());
+    if (pathExists(gamePath + "vyn.dat") && !writeFileAtomically(gamePath + "vyn.dat", ""))
+        throw CardError("cannot empty " + gamePath + "vyn.dat");
 }
 
 void achieveItems(const std::string& root, const std::string& profile, const std::string& game,

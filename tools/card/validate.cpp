@@ -17,7 +17,12 @@
 namespace {
 
 struct Report {
-    std::string text;
+    struct Line {
+        std::string text;  // "error: path: what" or "warning: path: what"
+        int times = 1;
+    };
+    std::vector<Line> lines;
+    std::map<std::string, size_t> warningAt;  // a warning's text -> its line
     int errors = 0;
     int warnings = 0;
     int profiles = 0;
@@ -26,12 +31,28 @@ struct Report {
     void error(const std::string& path, const std::string& what)
     {
         ++errors;
-        text += "error: " + utf8FromLatin1(path) + ": " + what + "\n";
+        lines.push_back({"error: " + utf8FromLatin1(path) + ": " + what, 1});
     }
+    // A warning met again (a file of thousands of identical records) is said
+    // once, where it was first met, with the number of times.
     void warning(const std::string& path, const std::string& what)
     {
         ++warnings;
-        text += "warning: " + utf8FromLatin1(path) + ": " + what + "\n";
+        std::string text = "warning: " + utf8FromLatin1(path) + ": " + what;
+        const auto seen = warningAt.find(text);
+        if (seen != warningAt.end()) {
+            ++lines[seen->second].times;
+            return;
+        }
+        warningAt.emplace(text, lines.size());
+        lines.push_back({std::move(text), 1});
+    }
+    std::string text() const
+    {
+        std::string out;
+        for (const Line& line : lines)
+            out += line.text + (line.times > 1 ? " (" + std::to_string(line.times) + " times)" : "") + "\n";
+        return out;
     }
 };
 
@@ -42,15 +63,22 @@ bool isRegular(const std::string& path)
 }
 
 // Reads a file the card should hold as a regular file; reports why not.
+// Reads at most maxCheckedFileBytes: a larger file is reported, and its
+// first part checked.
 bool readChecked(Report& report, const std::string& path, std::string& bytes)
 {
     if (!isRegular(path)) {
         report.error(path, "is not a regular file");
         return false;
     }
-    if (!readWholeFile(path, bytes)) {
+    if (!readFilePrefix(path, maxCheckedFileBytes + 1, bytes)) {
         report.error(path, "cannot be read");
         return false;
+    }
+    if (bytes.size() > maxCheckedFileBytes) {
+        bytes.resize(maxCheckedFileBytes);
+        report.error(path, "is larger than " + std::to_string(maxCheckedFileBytes) +
+                               " bytes, more than any VYN file: only its start is checked");
     }
     return true;
 }
@@ -392,7 +420,7 @@ int validateCard(const std::string& rootPath, std::string& out)
     }
     if (profiles.empty())
         report.warning(root, "holds no profile");
-    out += report.text;
+    out += report.text();
     out += std::to_string(report.errors) + " errors, " + std::to_string(report.warnings) + " warnings in " +
            std::to_string(report.profiles) + " profiles and " + std::to_string(report.games) + " games\n";
     return report.errors;

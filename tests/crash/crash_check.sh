@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The crash-state check: every write path of VYN, its game kit and its card
+# tool is run once under strace to record its file-changing system calls;
+# then, for every k, the run is repeated on a fresh card and killed just
+# before call k, and the card left behind is checked:
+#   - vyn-card validate finds no error in it;
+#   - at the next start every profile that was there is listed with its own
+#     name, every game that was there is listed (so it can be deleted) or
+#     gone, and every profile's totals are its games' sums once a recount
+#     that a marker asks for has run (vyn-crash-driver check);
+#   - vyn-card validate still finds no error after that start.
+#
+#   crash_check.sh BUILD_DIR [--every N] [PATH...]
+#
+# --every N tries every N-th cut point of each path (and its last) instead
+# of all of them. PATH names limit the run to those write paths. Exit status
+# 1 when any cut point fails.
+set -u
+
+build=${1:?usage: crash_check.sh BUILD_DIR [--every N] [PATH...]}
+shift
+every=1
+if [ "${1:-}" = "--every" ]; then
+  every=${2:?--every needs a number}
+  shift 2
+fi
+
+driver="$build/tests/crash/vyn-crash-driver"
+card_tool="$build/runtime/vyn-card"
+for program in "$driver" "$card_tool"; do
+  [ -x "$program" ] || { echo "crash-check: $program is missing: build the tests first" >&2; exit 2; }
+done
+command -v strace >/dev/null || { echo "crash-check: strace is missing: run scripts/setup.sh as root" >&2; exit 2; }
+
+all_paths=(import save-new save-existing shutdown-marker delete-profile delete-game
+  kit-open kit-title kit-define kit-redefine kit-achieve kit-unachieve kit-favourite kit-add-favourite
+  kit-text kit-default-text kit-language kit-picture kit-picture-data kit-icon kit-icon-data
+  card-create card-create-replace card-achieve)
+paths=("$@")
+[ ${#paths[@]} -gt 0 ] || paths=("${all_paths[@]}")
+
+# Leak checking stops the world with ptrace, which strace already holds.
+export ASAN_OPTIONS=detect_leaks=0
+work=$(mktemp -d /tmp/vyn-crash.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+card="$work/card"
+template="$work/template"
+changing='open,openat,creat,write,writev,pwrite64,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,rmdir,link,linkat,symlink,symlinkat,truncate,ftruncate,chmod,fchmod,fchmodat'
+
+"$card_tool" demo "$work/demo" >/dev/null || { echo "crash-check: cannot write the demo card" >&2; exit 2; }
+cp "$work/demo/vyn_alex/mazerun/001" "$work/picture.bmp"
+description() {
+  cat <<JSON
+{
+  "folder": "$1", "title": "Crash Course", "author": "Tester", "favouriteScore": 3,
+  "language": "English", "icon": "picture.bmp",
+  "items": [
+    {"number": 1, "points": 10, "achieved": true, "picture": "picture.bmp",
+     "texts": {"English": {"title": "One", "description": "The first."}}},
+    {"number": 2, "points": 20, "secret": true,
+     "texts": {"English": {"title": "Two", "description": "The second."},
+               "default": {"title": "Deux", "description": "Le second."}}},
+    {"number": 3, "points": 30}
+  ]
+}
+JSON
+}
+description newgame >"$work/new.json"
+description mazerun >"$work/replace.json"
+
+command_of() {
+  case "$1" in
+    card-create) echo "$card_tool create --root $card --profile vyn_alex $work/new.json" ;;
+    card-create-replace) echo "$card_tool create --replace --root $card --profile vyn_alex $work/replace.json" ;;
+    card-achieve) echo "$card_tool achieve --root $card --profile vyn_alex mazerun 4 6" ;;
+    *) echo "$driver run $card $1" ;;
+  esac
+}
+
+fresh_card() {
+  rm -rf "$card"
+  cp -a "$template" "$card"
+}
+
+# Checks the card a run left; prints why not and returns 1 when it fails.
+check_card() {
+  local path=$1 out
+  if ! out=$("$card_tool" validate "$card" 2>&1); then
+    echo "    as left: $(echo "$out" | grep '^error' | head -3)"
+    return 1
+  fi
+  if ! out=$("$driver" check "$card" "$path" "$work/snapshot" 2>&1); then
+    echo "    at the next start: $(echo "$out" | head -3)"
+    return 1
+  fi
+  if ! out=$("$card_tool" validate "$card" 2>&1); then
+    echo "    after the next start: $(echo "$out" | grep '^error' | head -3)"
+    return 1
+  fi
+  return 0
+}
+
+total_tried=0
+total_failed=0
+summary=""
+for path in "${paths[@]}"; do
+  rm -rf "$template"
+  cp -a "$work/demo" "$template"
+  "$driver" prepare "$template" "$path" || exit 2
+  "$driver" snapshot "$template" >"$work/snapshot" || exit 2
+  cmd=$(command_of "$path")
+
+  # The whole run, recorded.
+  fresh_card
+  if ! strace -o "$work/trace" -qq -y -e trace="$changing" $cmd >/dev/null 2>"$work/run.err"; then
+    echo "crash-check: $path does not run through: $(head -3 "$work/run.err")" >&2
+    exit 2
+  fi
+  if ! check_card "$path" >"$work/why"; then
+    echo "crash-check: $path leaves a bad card even uncut:" >&2
+    cat "$work/why" >&2
+    exit 1
+  fi
+  # The file-changing calls on the card: "name occurrence" per line, where
+  # occurrence counts every call of that name so far (strace's own count
+  # for inject's "when").
+  awk -v root="$card" '
+    /^[a-z0-9_]+\(/ {
+      name = substr($0, 1, index($0, "(") - 1)
+      seen[name]++
+      if (index($0, root) == 0) next
+      if (name == "open" || name == "openat" || name == "creat") {
+        if (name != "creat" && $0 !~ /O_WRONLY|O_RDWR|O_CREAT|O_TRUNC/) next
+      } else if (name ~ /^(write|writev|pwrite64|ftruncate|fchmod)$/) {
+        if (index(substr($0, 1, index($0, ",")), root) == 0) next
+      }
+      print name, seen[name]
+    }' "$work/trace" >"$work/cuts"
+  count=$(wc -l <"$work/cuts")
+
+  tried=0
+  failed=0
+  k=0
+  while read -r name occurrence; do
+    k=$((k + 1))
+    if [ "$every" -gt 1 ] && [ $((k % every)) -ne 1 ] && [ "$k" -ne "$count" ]; then
+      continue
+    fi
+    tried=$((tried + 1))
+    fresh_card
+    # (in a command substitution, so the shell does not announce the kill)
+    { status=$(strace -o /dev/null -qq -e trace="$name" -e inject="$name:signal=KILL:when=$occurrence" \
+        $cmd >/dev/null 2>&1; echo $?); } 2>/dev/null
+    if [ "$status" -ne 137 ]; then
+      failed=$((failed + 1))
+      echo "  $path: cut $k of $count (before $name #$occurrence) was not reached (status $status)"
+      continue
+    fi
+    if ! check_card "$path" >"$work/why"; then
+      failed=$((failed + 1))
+      echo "  $path: cut $k of $count (before $name #$occurrence) leaves a bad card:"
+      cat "$work/why"
+    fi
+  done <"$work/cuts"
+  line=$(printf '%-22s %4d cut points, %4d tried, %3d failed' "$path" "$count" "$tried" "$failed")
+  echo "$line"
+  summary+="$line"$'\n'
+  total_tried=$((total_tried + tried))
+  total_failed=$((total_failed + failed))
+done
+
+echo "crash-check: $total_tried cut points tried, $total_failed failed"
+[ "$total_failed" -eq 0 ]
