@@ -257,6 +257,9 @@ TEST_F(KitTest, AGameFolderThatIsAFileIsRefused)
 TEST_F(KitTest, TextsAreCheckedBeforeAnythingIsWritten)
 {
     open();
+    // Opening made the game's folder, and left the marker before it did.
+    ASSERT_TRUE(fileExists(profilePath + "update"));
+    ASSERT_EQ(std::remove((profilePath + "update").c_str()), 0);
     const std::string title20(20, 'T'), title21(21, 'T');
     const std::string desc100(100, 'd'), desc101(101, 'd');
     struct Case {
@@ -317,7 +320,7 @@ TEST_F(KitTest, PicturesMustBeBmpFilesForItemsOneToFifty)
     EXPECT_EQ(vynSetItemPicture(game, 2, (root.path() + "/text.bmp").c_str()), VynErrorNotBmp);
     EXPECT_EQ(vynSetItemPicture(game, 2, (root.path() + "/cut.bmp").c_str()), VynErrorNotBmp);
     EXPECT_EQ(vynSetItemPictureData(game, 2, wrongMagic.data(), wrongMagic.size()), VynErrorNotBmp);
-    EXPECT_EQ(vynSetItemPictureData(game, 2, noDepth.data(), noDepth.size()), VynErrorNotBmp);
+    EXPECT_EQ(vynSetItemPictureData(game, 2, noDepth.data(), noDepth.size()), VynErrorBmpDepth);
     EXPECT_EQ(vynSetGameIcon(game, (root.path() + "/text.bmp").c_str()), VynErrorNotBmp);
     EXPECT_EQ(vynSetGameIconData(game, bmp.data(), bmp.size()), VynOk);
 
@@ -350,6 +353,7 @@ TEST_F(KitTest, UnreadableRecordsAreNotOverwritten)
 {
     open();
     makeDir(profilePath + "mygame/vyn.dat");  // a folder where the file should be
+    std::remove((profilePath + "update").c_str());
     EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynErrorRead);
     EXPECT_EQ(vynAchieveItem(game, 1), VynErrorRead);
     EXPECT_FALSE(fileExists(profilePath + "mygame/vyn.summary"));
