@@ -10,6 +10,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,10 +49,16 @@ struct TemporaryCard {
     std::string path;
 };
 
+// A copy with the original's modification time: VYN orders the completed
+// games by that of their "vyn.dat".
 void copyFile(const std::string& from, const std::string& to)
 {
     std::string bytes;
-    if (isRegularFile(from) && readWholeFile(from, bytes) && !writeFileAtomically(to, bytes))
+    struct stat st;
+    if (!isRegularFile(from) || stat(from.c_str(), &st) != 0 || !readWholeFile(from, bytes))
+        return;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!writeFileAtomically(to, bytes) || utimensat(AT_FDCWD, to.c_str(), times, 0) != 0)
         throw CardError("cannot copy " + from + " for the preview");
 }
 
@@ -118,14 +125,10 @@ void press(int button)
     SDL_PushEvent(&event);
 }
 
+// One frame of the program's own loop (without its pacing).
 void frame()
 {
-    SDL_Rect at = {0, 0, 0, 0};
-    SDL_BlitSurface(app.backgroundImage, nullptr, app.screen, &at);
-    if (app.screenMode == RecordBrowser)
-        recordBrowserFrame();
-    else
-        profileSelectFrame();
+    runFrame();
 }
 
 void save(const std::string& path)
