@@ -361,41 +361,6 @@ TEST_F(KitTest, UnreadableRecordsAreNotOverwritten)
     EXPECT_FALSE(fileExists(profilePath + "update"));
 }
 
-// A BMP of the given size, depth and compression, written by hand: SDL
-// writes only plain 24-bit ones. RLE pixels are runs of one pixel each.
-std::string handBmp(int width, int height, int depth = 24, int compression = 0)
-{
-    auto put32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s += char((v >> (8 * i)) & 0xFF);
-    };
-    std::string pixels;
-    for (int y = 0; y < height; ++y) {
-        if (compression == 1) {
-            for (int x = 0; x < width; ++x)
-                pixels += std::string("\x01\x01", 2);
-            pixels += std::string("\0\0", 2);
-        } else {
-            pixels += std::string(size_t((width * depth + 31) / 32 * 4), '\x11');
-        }
-    }
-    if (compression == 1)
-        pixels += std::string("\0\x01", 2);
-    const std::string palette = depth <= 8 ? std::string(size_t(4 << depth), '\x22') : "";
-    std::string info;
-    put32(info, 40);
-    put32(info, uint32_t(width));
-    put32(info, uint32_t(height));
-    info += std::string("\x01\0", 2) + char(depth) + '\0';
-    put32(info, uint32_t(compression));
-    info += std::string(20, '\0');
-    std::string file = "BM";
-    put32(file, uint32_t(54 + palette.size() + pixels.size()));
-    put32(file, 0);
-    put32(file, uint32_t(54 + palette.size()));
-    return file + info + palette + pixels;
-}
-
 // What the player could never see right is refused, each with its own code.
 TEST_F(KitTest, PicturesThePlayerCannotSeeRightAreRefused)
 {
