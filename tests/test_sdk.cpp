@@ -537,8 +537,8 @@ TEST_F(KitLoaderTest, TheProgramLoadsWhatTheKitWrote)
     EXPECT_EQ(record.icons[0], nullptr);
 }
 
-// The example of the record format document is a C program that compiles
-// against this header.
+// The example of the record format document is a C89 program that compiles
+// against the kit's header, as it stands beside the kit's .c.
 TEST(KitDocument, TheCExampleCompilesAsC)
 {
     const std::string doc = readFile(VYN_SOURCE_DIR "/docs/record-format.md");
@@ -551,8 +551,8 @@ TEST(KitDocument, TheCExampleCompilesAsC)
     const std::string source = dir.path() + "/example.c";
     writeFile(source, doc.substr(start + begin.size(), end - start - begin.size()));
 
-    const std::string include = "-I" VYN_SOURCE_DIR;
-    std::vector<std::string> args = {"cc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-pedantic",
+    const std::string include = "-I" VYN_SOURCE_DIR "/sdk";
+    std::vector<std::string> args = {"cc", "-std=c89", "-Wall", "-Wextra", "-Werror", "-pedantic",
                                      "-fsyntax-only", include, source};
     std::vector<char*> argv;
     for (std::string& a : args)
