@@ -1068,8 +1068,10 @@ VynResult vynSetGameLanguage(VynGame* game, const char* language)
 
 /* ==== Pictures =========================================================== */
 
-static VynResult checkPicture(const void* bmp, size_t size, int32_t maxWidth, int32_t maxHeight)
+VynResult vynCheckPicture(const void* bmp, size_t size, int icon)
 {
+    const int32_t maxWidth = icon ? VYN_MAX_ICON_WIDTH : VYN_MAX_PICTURE_WIDTH;
+    const int32_t maxHeight = icon ? VYN_MAX_ICON_HEIGHT : VYN_MAX_PICTURE_HEIGHT;
     VynBmpInfo info;
     VynResult result;
     if (size > VYN_MAX_PICTURE_BYTES)
@@ -1087,8 +1089,7 @@ static VynResult writePicture(VynGame* game, const char* name, const void* bmp, 
     VynResult result;
     if (!game || !bmp)
         return VynErrorArgument;
-    result = icon ? checkPicture(bmp, size, VYN_MAX_ICON_WIDTH, VYN_MAX_ICON_HEIGHT)
-                  : checkPicture(bmp, size, VYN_MAX_PICTURE_WIDTH, VYN_MAX_PICTURE_HEIGHT);
+    result = vynCheckPicture(bmp, size, icon);
     return result == VynOk ? writeGameFile(game, name, bmp, size) : result;
 }
 

@@ -240,6 +240,11 @@ size_t vynFirstLineLength(const char* bytes, size_t size);
  * VynErrorBmpDepth. info (may be null) receives what the headers say. */
 VynResult vynCheckBmp(const void* bytes, size_t size, VynBmpInfo* info);
 
+/* What vynSetGameIconData (icon nonzero) or vynSetItemPictureData would say
+ * of a picture, without writing it: vynCheckBmp, and VynErrorPictureSize for
+ * one larger than its place. */
+VynResult vynCheckPicture(const void* bmp, size_t size, int icon);
+
 #ifdef __cplusplus
 }
 #endif

@@ -307,6 +307,8 @@ protected:
         writeFile(rootPath + "activevyn", "vyn_ann");
         makeDir(dir.path() + "/art");
         saveBmp(dir.path() + "/art/ruby.bmp");
+        writeFile(dir.path() + "/art/big.bmp", handBmp(64, 64));
+        writeFile(dir.path() + "/art/rle.bmp", handBmp(24, 24, 8, 1));
     }
     CardRun create(const std::string& json, const std::vector<std::string>& extra = {})
     {
@@ -398,6 +400,9 @@ TEST_F(CreateTest, BadDescriptionsAreRefusedWithAReason)
          "art/none.bmp: a file could not be read"},
         {R"({"folder": "gems", "title": "x", "items": [{"number": 51, "picture": "art/ruby.bmp"}]})",
          "only for item numbers 1 to 50"},
+        {R"({"folder": "gems", "title": "x", "icon": "art/big.bmp"})", "art/big.bmp: the picture is larger"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 1, "picture": "art/rle.bmp"}]})",
+         "art/rle.bmp: the BMP is compressed"},
     };
     for (const Case& c : cases) {
         const CardRun run = create(c.json);
