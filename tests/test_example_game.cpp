@@ -147,17 +147,20 @@ TEST_F(ExampleGame, PreviewDrawsExactlyWhatTheProgramShows)
     makeCard(card, "English");
     ASSERT_EQ(run({game, card}), 0);
 
+    // Preview runs on the card of an English profile; the program on the
+    // card of a profile whose own language is the one previewed.
     struct Case {
-        const char* language;  // the profile's own, on the card
+        const char* language;
         std::vector<std::string> options;
         int rights;  // Right presses in the program to reach the item
     };
     const Case cases[] = {
         {"English", {}, 0},
-        {"Deutsch", {"--item", "2"}, 1},
+        {"Deutsch", {"--language", "Deutsch", "--item", "2"}, 1},
     };
+    std::string previousBrowser;
     for (const Case& c : cases) {
-        makeCard(card, c.language);
+        makeCard(card, "English");
         std::vector<std::string> args = {VYN_RUNTIME_DIR "/vyn-card", "preview", card, "--out", work.path() + "/pv"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         std::string said;
@@ -165,8 +168,11 @@ TEST_F(ExampleGame, PreviewDrawsExactlyWhatTheProgramShows)
         const std::string previewCard = readFile(work.path() + "/pv-card.bmp");
         const std::string previewBrowser = readFile(work.path() + "/pv-browser.bmp");
         ASSERT_GT(previewCard.size(), 320u * 240u);
+        EXPECT_NE(previewBrowser, previousBrowser) << "the language and the item change nothing";
+        previousBrowser = previewBrowser;
 
         // The program on the same card: start-up, the card, B, the browser.
+        makeCard(card, c.language);
         restartProgramState();
         app.dataRoot = card + "/";
         discoverProfiles();
