@@ -101,8 +101,7 @@ struct Session {
     }
     ~Session()
     {
-        releaseItemIcons();
-        releaseMedia();
+        releaseLoadedImages();
         if (app.smallFont)
             TTF_CloseFont(app.smallFont);
         if (app.largeFont)
