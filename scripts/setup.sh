@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   xvfb xdotool imagemagick x11-utils valgrind time strace
   libclang-rt-14-dev
+  tcc
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,21 +1,22 @@
-// Byte formats of the memory card: see formats.h.
+// Byte formats of the memory card: see formats.h. The files that games
+// write are encoded and decoded by the game kit's C code, so the kit, the
+// program and the card tool can never disagree on a byte; this is their
+// C++ face.
 #include "sdk/formats.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "sdk/vyn_sdk.h"
 
 int32_t readLE32(const unsigned char* b)
 {
-    const uint32_t v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-    return int32_t(v);
+    return vynReadLE32(b);
 }
 
 void writeLE32(unsigned char* b, int32_t value)
 {
-    const uint32_t v = uint32_t(value);
-    b[0] = uint8_t(v);
-    b[1] = uint8_t(v >> 8);
-    b[2] = uint8_t(v >> 16);
-    b[3] = uint8_t(v >> 24);
+    vynWriteLE32(b, value);
 }
 
 std::vector<std::string> splitLines(const std::string& bytes)
@@ -99,24 +100,23 @@ static void appendLE32(std::string& out, int32_t value)
 
 GameSummary parseGameSummary(const std::string& bytes)
 {
+    VynSummary v;
+    vynDecodeSummary(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &v);
     GameSummary s;
-    s.achievedCount = fieldAt(bytes, 0);
-    s.itemCount = fieldAt(bytes, 4);
-    s.points = fieldAt(bytes, 8);
-    s.maxPoints = fieldAt(bytes, 12);
-    s.favouriteScore = fieldAt(bytes, 16);
+    s.achievedCount = v.achievedCount;
+    s.itemCount = v.itemCount;
+    s.points = v.points;
+    s.maxPoints = v.maxPoints;
+    s.favouriteScore = v.favouriteScore;
     return s;
 }
 
 std::string encodeGameSummary(const GameSummary& s)
 {
-    std::string out;
-    appendLE32(out, s.achievedCount);
-    appendLE32(out, s.itemCount);
-    appendLE32(out, s.points);
-    appendLE32(out, s.maxPoints);
-    appendLE32(out, s.favouriteScore);
-    return out;
+    const VynSummary v = {s.achievedCount, s.itemCount, s.points, s.maxPoints, s.favouriteScore};
+    unsigned char bytes[VYN_SUMMARY_BYTES];
+    vynEncodeSummary(&v, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 ProfileTotals parseProfileTotals(const std::string& bytes)
@@ -145,12 +145,13 @@ std::vector<RecordItem> parseRecordItems(const std::string& bytes)
     const size_t count = bytes.size() / recordItemBytes;
     items.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        const size_t at = i * recordItemBytes;
+        VynItem v;
+        vynDecodeItem(reinterpret_cast<const unsigned char*>(bytes.data()) + i * recordItemBytes, &v);
         RecordItem item;
-        item.number = fieldAt(bytes, at);
-        item.points = fieldAt(bytes, at + 4);
-        item.secret = fieldAt(bytes, at + 8);
-        item.achieved = fieldAt(bytes, at + 12);
+        item.number = v.number;
+        item.points = v.points;
+        item.secret = v.secret;
+        item.achieved = v.achieved;
         items.push_back(item);
     }
     return items;
@@ -161,10 +162,10 @@ std::string encodeRecordItems(const std::vector<RecordItem>& items)
     std::string out;
     out.reserve(items.size() * recordItemBytes);
     for (const RecordItem& item : items) {
-        appendLE32(out, item.number);
-        appendLE32(out, item.points);
-        appendLE32(out, item.secret);
-        appendLE32(out, item.achieved);
+        const VynItem v = {item.number, item.points, item.secret, item.achieved};
+        unsigned char bytes[VYN_ITEM_BYTES];
+        vynEncodeItem(&v, bytes);
+        out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
     return out;
 }
@@ -180,67 +181,79 @@ static std::string fieldText(const unsigned char* field, size_t size)
 std::string ItemText::titleText() const { return fieldText(title, itemTitleBytes); }
 std::string ItemText::descriptionText() const { return fieldText(description, itemDescriptionBytes); }
 
+static ItemText fromRecord(const VynTextRecord& r)
+{
+    ItemText t;
+    t.number = r.number;
+    std::memcpy(t.title, r.title, itemTitleBytes);
+    std::memcpy(t.description, r.description, itemDescriptionBytes);
+    std::memcpy(t.reserved, r.reserved, 2);
+    return t;
+}
+
+static VynTextRecord toRecord(const ItemText& t)
+{
+    VynTextRecord r;
+    r.number = t.number;
+    std::memcpy(r.title, t.title, itemTitleBytes);
+    std::memcpy(r.description, t.description, itemDescriptionBytes);
+    std::memcpy(r.reserved, t.reserved, 2);
+    return r;
+}
+
 std::vector<ItemText> parseItemTexts(const std::string& bytes)
 {
     std::vector<ItemText> texts;
     const size_t count = bytes.size() / itemTextBytes;
     texts.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        const unsigned char* rec = reinterpret_cast<const unsigned char*>(bytes.data()) + i * itemTextBytes;
-        ItemText t;
-        t.number = readLE32(rec);
-        std::memcpy(t.title, rec + 4, itemTitleBytes);
-        std::memcpy(t.description, rec + 25, itemDescriptionBytes);
-        std::memcpy(t.reserved, rec + 126, 2);
-        texts.push_back(t);
+        VynTextRecord r;
+        vynDecodeTextRecord(reinterpret_cast<const unsigned char*>(bytes.data()) + i * itemTextBytes, &r);
+        texts.push_back(fromRecord(r));
     }
     return texts;
 }
 
 std::string encodeItemText(const ItemText& t)
 {
-    unsigned char rec[itemTextBytes];
-    writeLE32(rec, t.number);
-    std::memcpy(rec + 4, t.title, itemTitleBytes);
-    std::memcpy(rec + 25, t.description, itemDescriptionBytes);
-    std::memcpy(rec + 126, t.reserved, 2);
-    return std::string(reinterpret_cast<const char*>(rec), itemTextBytes);
+    const VynTextRecord r = toRecord(t);
+    unsigned char bytes[VYN_TEXT_RECORD_BYTES];
+    vynEncodeTextRecord(&r, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 ItemText makeItemText(int32_t number, const std::string& title, const std::string& description)
 {
-    ItemText t;
-    t.number = number;
-    std::memcpy(t.title, title.data(), title.size() < itemTitleBytes ? title.size() : itemTitleBytes);
-    std::memcpy(t.description, description.data(),
-                description.size() < itemDescriptionBytes ? description.size() : itemDescriptionBytes);
-    return t;
+    // The fields take the bytes as they are, zero bytes included.
+    VynTextRecord r;
+    vynMakeTextRecord(number, "", "", &r);
+    std::memcpy(r.title, title.data(), std::min(title.size(), itemTitleBytes));
+    std::memcpy(r.description, description.data(), std::min(description.size(), itemDescriptionBytes));
+    return fromRecord(r);
 }
 
-// The scramble: rotate the byte left by three bits, then flip the bits of
-// 0xA5. Zero is stored as 0xA5, so a stored text never shows its terminator.
 unsigned char scrambleByte(unsigned char plain)
 {
-    const unsigned char rotated = static_cast<unsigned char>((plain << 3) | (plain >> 5));
-    return static_cast<unsigned char>(rotated ^ 0xA5);
+    return vynScrambleByte(plain);
 }
 
 unsigned char unscrambleByte(unsigned char stored)
 {
-    const unsigned char rotated = static_cast<unsigned char>(stored ^ 0xA5);
-    return static_cast<unsigned char>((rotated >> 3) | (rotated << 5));
+    return vynUnscrambleByte(stored);
 }
 
 void scrambleItemText(ItemText& t)
 {
-    for (unsigned char& b : t.title) b = scrambleByte(b);
-    for (unsigned char& b : t.description) b = scrambleByte(b);
+    VynTextRecord r = toRecord(t);
+    vynScrambleTextRecord(&r);
+    t = fromRecord(r);
 }
 
 void unscrambleItemText(ItemText& t)
 {
-    for (unsigned char& b : t.title) b = unscrambleByte(b);
-    for (unsigned char& b : t.description) b = unscrambleByte(b);
+    VynTextRecord r = toRecord(t);
+    vynUnscrambleTextRecord(&r);
+    t = fromRecord(r);
 }
 
 const char* const profileConfigKeys[12] = {
@@ -271,9 +284,5 @@ std::string formatRanking(const std::vector<std::string>& favourites, const std:
 
 std::string markerLine(const std::string& bytes)
 {
-    const size_t lf = bytes.find('\n');
-    std::string line = lf == std::string::npos ? bytes : bytes.substr(0, lf);
-    if (line.size() > maxLineBytes)
-        line.resize(maxLineBytes);
-    return line;
+    return bytes.substr(0, vynFirstLineLength(bytes.data(), bytes.size()));
 }

@@ -1,9 +1,11 @@
-// Byte formats of the memory card, shared by the program, the game SDK and
-// the tools. Everything here works on bytes and strings; nothing knows SDL.
+// The card's byte formats as the program and the card tool see them: C++
+// types over the game kit's C encoders (sdk/vyn_sdk.h), so that the kit, the
+// program and the tools read and write every byte the same way. Bytes and
+// strings in, bytes and strings out; nothing here knows SDL.
 //
-// Binary files are bare sequences of fixed-size records of little-endian
-// signed 32-bit fields. Text files are read line by line: a line ends at a
-// line feed, holds at most 1023 bytes, and a longer line ends the reading.
+// The binary files hold nothing but 32-bit numbers, low byte first, grouped
+// in records of a fixed size. The text files are taken a line at a time, and
+// a line too long to be one VYN wrote stops the reading of its file.
 #pragma once
 
 #include <cstddef>
@@ -112,8 +114,9 @@ std::string encodeItemText(const ItemText& text);                // raw record
 ItemText makeItemText(int32_t number, const std::string& title, const std::string& description);
 
 // ---- the text scramble ----------------------------------------------------
-// A fixed byte-for-byte bijection applied to every title and description
-// byte (terminator included) of a stored ItemText.
+// Item titles and descriptions are stored disguised, each byte through the
+// same reversible table (the zero that ends a text too); the number and the
+// two spare bytes are not.
 
 unsigned char scrambleByte(unsigned char plain);
 unsigned char unscrambleByte(unsigned char stored);

@@ -1,6 +1,6 @@
-// The update import's arithmetic, shared by the program and the card tool:
-// every game's summary in a profile folder summed into the profile totals,
-// and the games ranked into favourites and completed games.
+// The recount the program runs when a game left its marker, shared with the
+// card tool: it adds up what each game's summary says into the profile's
+// totals and orders the games for the card's two rows.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,15 @@
 /* VYN game kit: writes a game's records into a player's profile on the
- * memory card, in the formats that VYN reads (see docs/record-format.md).
+ * memory card, in the formats that VYN reads (docs/record-format.md).
  *
- * Plain C, usable from C and C++ games. Every call reports its outcome by
- * return value; nothing throws, prints or aborts. Texts are Latin-1 bytes.
+ * Two files, vyn_sdk.h and vyn_sdk.c: drop them into a game and compile
+ * vyn_sdk.c with it, or link the static library libvynsdk.a built from it.
+ * Plain C89 for any C or C++ compiler of the console's era; no C++ runtime.
+ * The one C99 piece is <stdint.h>, for int32_t: every number on the card is
+ * a 32-bit field, and the C libraries of that era all ship the header.
+ * The file calls are POSIX (open, fsync, rename, mkdir).
+ *
+ * Every call reports its outcome by return value; nothing prints or aborts.
+ * Texts are Latin-1 bytes ("\374" is u with two dots), never UTF-8.
  *
  * A typical game:
  *
@@ -10,16 +17,17 @@
  *     if (vynOpenGame("/mnt/sd/vyn/", 0, "mygame", &game) == VynOk) {
  *         vynSetTitle(game, "My Game", "Me");
  *         vynDefineItem(game, 1, 10, 0);
- *         vynSetItemText(game, "English", 1, "First steps", "Finish the first level.");
+ *         vynSetItemText(game, 0, 1, "First steps", "Finish the first level.");
  *         vynAchieveItem(game, 1);
  *         vynCloseGame(game);
  *     }
  *
- * Every call that changes a file writes it whole through a temporary file
- * and a rename, keeps "vyn.summary" in step with "vyn.dat", and then leaves
- * the "update" marker in the profile folder so that VYN recounts the
- * profile's totals at its next start. Not thread-safe: use one VynGame from
- * one thread, and one process per profile at a time.
+ * Before a call changes anything it leaves the "update" marker in the profile
+ * folder, so VYN recounts the profile at its next look even when the power
+ * goes in the middle of the call. Each file is written whole to a fresh
+ * temporary file, synced and renamed over the old one; "vyn.summary" is kept
+ * in step with "vyn.dat". Not thread-safe: use one VynGame from one thread,
+ * and one process per profile at a time.
  */
 #ifndef VYN_SDK_H
 #define VYN_SDK_H
@@ -31,18 +39,29 @@
 extern "C" {
 #endif
 
-#define VYN_SDK_VERSION 1
+#define VYN_SDK_VERSION 2
 
 /* Longest texts the kit writes (bytes, without the terminator). The stored
  * fields are one byte longer, so every text keeps its zero terminator. */
 #define VYN_MAX_ITEM_TITLE 20
 #define VYN_MAX_ITEM_DESCRIPTION 100
 /* Longest game title or author: keeps a "vyn.title" line under VYN's
- * 1023-byte line limit. */
+ * 1023-byte line limit. How much of it fits on the screen depends on the
+ * font: `vyn-card validate` measures it. */
 #define VYN_MAX_GAME_TEXT 1000
 /* Item numbers that can have a picture of their own ("001" .. "050"). */
 #define VYN_FIRST_PICTURE 1
 #define VYN_LAST_PICTURE 50
+/* The largest pictures VYN has room for: an item picture fills one cell of
+ * the browser's grid (25 pixels apart), the game icon one place of the
+ * profile card's rows (24 pixels apart). */
+#define VYN_MAX_PICTURE_WIDTH 24
+#define VYN_MAX_PICTURE_HEIGHT 24
+#define VYN_MAX_ICON_WIDTH 24
+#define VYN_MAX_ICON_HEIGHT 24
+/* The most items a game may define, and the most text records one
+ * "vyn.desc." file may hold: the kit reads no more than that. */
+#define VYN_MAX_ITEMS 1024
 
 typedef enum VynResult {
     VynOk = 0,
@@ -64,6 +83,10 @@ typedef enum VynResult {
     VynErrorCreateFolder,    /* the game's record folder could not be created */
     VynErrorOutOfMemory,
     VynErrorInternal,
+    VynErrorBmpCompression,  /* a BMP compressed (RLE and others) in a way SDL 1.2 cannot load */
+    VynErrorBmpDepth,        /* a BMP of a colour depth SDL 1.2 cannot load */
+    VynErrorPictureSize,     /* a picture larger than its place on VYN's screen */
+    VynErrorTooLarge,        /* a record file, or a game, larger than VYN reads */
     VynResultCount
 } VynResult;
 
@@ -132,10 +155,12 @@ VynResult vynGetSummary(VynGame* game, VynSummary* summary);
 
 /* Sets an item's title and description in "vyn.desc." + language, or in
  * "vyn.desc.default" when language is null. language is the display name
- * of a VYN language ("English", "Deutsch", ...): VYN shows the file whose
- * name matches the player's language, else "vyn.desc.default", else the
- * file named by "vyn.lang". The title holds at most VYN_MAX_ITEM_TITLE
- * bytes, the description at most VYN_MAX_ITEM_DESCRIPTION. */
+ * of a VYN language, spelt exactly ("English", "Deutsch", "Francais"...:
+ * docs/record-format.md lists them): VYN shows the file whose name matches
+ * the player's language, else "vyn.desc.default", else the file named by
+ * "vyn.lang". A new profile has no language, so give every game
+ * "vyn.desc.default" or "vyn.lang". The title holds at most
+ * VYN_MAX_ITEM_TITLE bytes, the description at most VYN_MAX_ITEM_DESCRIPTION. */
 VynResult vynSetItemText(VynGame* game, const char* language, int32_t number, const char* title,
                          const char* description);
 
@@ -144,14 +169,81 @@ VynResult vynSetItemText(VynGame* game, const char* language, int32_t number, co
 VynResult vynSetGameLanguage(VynGame* game, const char* language);
 
 /* Copies a Windows BMP as the picture of item number (1..50), from a file or
- * from memory. Magenta (255, 0, 255) is transparent; 24 x 24 fits a cell. */
+ * from memory. Magenta (255, 0, 255) is transparent; at most 24 x 24. */
 VynResult vynSetItemPicture(VynGame* game, int32_t number, const char* bmpPath);
 VynResult vynSetItemPictureData(VynGame* game, int32_t number, const void* bmp, size_t size);
 
-/* Copies a Windows BMP as the game's icon ("vyn.icon", 24 x 24, magenta
- * transparent), from a file or from memory. */
+/* Copies a Windows BMP as the game's icon ("vyn.icon", at most 24 x 24,
+ * magenta transparent), from a file or from memory. */
 VynResult vynSetGameIcon(VynGame* game, const char* bmpPath);
 VynResult vynSetGameIconData(VynGame* game, const void* bmp, size_t size);
+
+/* ---- The byte formats ----------------------------------------------------
+ * The encoders and decoders every writer and reader of the card shares: the
+ * kit above, VYN itself and its card tool. A game needs none of them. */
+
+#define VYN_SUMMARY_BYTES 20
+#define VYN_ITEM_BYTES 16
+#define VYN_TEXT_RECORD_BYTES 128
+#define VYN_TEXT_TITLE_FIELD 21
+#define VYN_TEXT_DESCRIPTION_FIELD 101
+/* Longest line of a text file VYN reads, line feed not counted. */
+#define VYN_MAX_LINE_BYTES 1023
+/* A picture file larger than this cannot be one VYN has room for. */
+#define VYN_MAX_PICTURE_BYTES 65536
+
+/* One 128-byte record of a "vyn.desc." file. title and description are the
+ * field bytes as they are: scrambled on the card, plain once unscrambled. */
+typedef struct VynTextRecord {
+    int32_t number;
+    unsigned char title[VYN_TEXT_TITLE_FIELD];
+    unsigned char description[VYN_TEXT_DESCRIPTION_FIELD];
+    unsigned char reserved[2];
+} VynTextRecord;
+
+/* What vynCheckBmp read from a BMP's headers (zeros for what it did not). */
+typedef struct VynBmpInfo {
+    int32_t headerSize;  /* size of the info header: 12, 40, 56, 108 or 124 */
+    int32_t width;
+    int32_t height;      /* as stored: negative for rows stored top down */
+    int32_t depth;       /* bits per pixel */
+    int32_t compression; /* 0 none, 1 RLE8, 2 RLE4, 3 bit fields, ... */
+    int32_t pixelOffset;
+} VynBmpInfo;
+
+int32_t vynReadLE32(const unsigned char* bytes);
+void vynWriteLE32(unsigned char* bytes, int32_t value);
+
+/* Bytes past the end of a short summary read as zeros. */
+void vynDecodeSummary(const unsigned char* bytes, size_t size, VynSummary* summary);
+void vynEncodeSummary(const VynSummary* summary, unsigned char bytes[VYN_SUMMARY_BYTES]);
+void vynDecodeItem(const unsigned char bytes[VYN_ITEM_BYTES], VynItem* item);
+void vynEncodeItem(const VynItem* item, unsigned char bytes[VYN_ITEM_BYTES]);
+void vynDecodeTextRecord(const unsigned char bytes[VYN_TEXT_RECORD_BYTES], VynTextRecord* record);
+void vynEncodeTextRecord(const VynTextRecord* record, unsigned char bytes[VYN_TEXT_RECORD_BYTES]);
+/* A plain (not yet scrambled) record; texts longer than their field are
+ * cut, and a text that fills its field has no zero byte. */
+void vynMakeTextRecord(int32_t number, const char* title, const char* description, VynTextRecord* record);
+
+/* The substitution every title and description byte is stored through. */
+unsigned char vynScrambleByte(unsigned char plain);
+unsigned char vynUnscrambleByte(unsigned char stored);
+void vynScrambleTextRecord(VynTextRecord* record);
+void vynUnscrambleTextRecord(VynTextRecord* record);
+
+/* The length of the first line of a marker file's bytes: up to the first
+ * line feed, at most VYN_MAX_LINE_BYTES. */
+size_t vynFirstLineLength(const char* bytes, size_t size);
+
+/* VynOk when bytes hold a Windows BMP that SDL 1.2 loads; otherwise
+ * VynErrorNotBmp (not a BMP, or cut short), VynErrorBmpCompression or
+ * VynErrorBmpDepth. info (may be null) receives what the headers say. */
+VynResult vynCheckBmp(const void* bytes, size_t size, VynBmpInfo* info);
+
+/* What vynSetGameIconData (icon nonzero) or vynSetItemPictureData would say
+ * of a picture, without writing it: vynCheckBmp, and VynErrorPictureSize for
+ * one larger than its place. */
+VynResult vynCheckPicture(const void* bmp, size_t size, int icon);
 
 #ifdef __cplusplus
 }

@@ -19,6 +19,7 @@
 #include "records/record_store.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
+#include "sdk/vyn_sdk.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -404,6 +405,8 @@ protected:
         writeFile(rootPath + "activevyn", "vyn_ann");
         makeDir(dir.path() + "/art");
         saveBmp(dir.path() + "/art/ruby.bmp");
+        writeFile(dir.path() + "/art/big.bmp", handBmp(64, 64));
+        writeFile(dir.path() + "/art/rle.bmp", handBmp(24, 24, 8, 1));
     }
     CardRun create(const std::string& json, const std::vector<std::string>& extra = {})
     {
@@ -495,6 +498,9 @@ TEST_F(CreateTest, BadDescriptionsAreRefusedWithAReason)
          "art/none.bmp: a file could not be read"},
         {R"({"folder": "gems", "title": "x", "items": [{"number": 51, "picture": "art/ruby.bmp"}]})",
          "only for item numbers 1 to 50"},
+        {R"({"folder": "gems", "title": "x", "icon": "art/big.bmp"})", "art/big.bmp: the picture is larger"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 1, "picture": "art/rle.bmp"}]})",
+         "art/rle.bmp: the BMP is compressed"},
     };
     for (const Case& c : cases) {
         const CardRun run = create(c.json);
@@ -549,6 +555,115 @@ TEST_F(CreateTest, HostileFilesAreCheckedWithoutHangingOrReadingThemWhole)
     EXPECT_NE(validate.out.find("vyn.title: is not a regular file"), std::string::npos) << validate.out;
     EXPECT_NE(validate.out.find("001: is not a regular file"), std::string::npos) << validate.out;
     EXPECT_EQ(dump.status, 0) << describe(dump).substr(0, 4000);
+}
+
+}  // namespace
+
+namespace {
+
+// One game written by the kit that validate passes without a word; each
+// case spoils it the way a developer might, and validate must say so,
+// naming the file, the item and the fix.
+class PlayerViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rootPath = dir.path() + "/";
+        makeProfile(rootPath, "vyn_ann", "Ann");
+        const std::string values[12] = {"English", "Ann", "01", "02", "01", "01", "01", "01", "00", "03", "00", "02"};
+        writeFile(rootPath + "vyn_ann/vyn.cfg", formatProfileConfig(values));
+        writeFile(rootPath + "activevyn", "vyn_ann");
+        VynGame* game = nullptr;
+        ASSERT_EQ(vynOpenGame(rootPath.c_str(), "vyn_ann", "quest", &game), VynOk);
+        const std::string icon = handBmp(24, 24);
+        EXPECT_EQ(vynSetTitle(game, "Gem Quest", "Lumen Soft"), VynOk);
+        EXPECT_EQ(vynSetGameIconData(game, icon.data(), icon.size()), VynOk);
+        EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
+        EXPECT_EQ(vynSetItemText(game, nullptr, 1, "Ruby", "Find a ruby."), VynOk);
+        EXPECT_EQ(vynSetItemPictureData(game, 1, icon.data(), icon.size()), VynOk);
+        vynCloseGame(game);
+        gamePath = rootPath + "vyn_ann/quest/";
+    }
+    CardRun validate() { return runCard({"validate", rootPath}); }
+    TempDir dir;
+    std::string rootPath, gamePath;
+};
+
+std::string textsFile(int32_t number, const std::string& title, const std::string& description)
+{
+    ItemText text = makeItemText(number, title, description);
+    scrambleItemText(text);
+    return encodeItemText(text);
+}
+
+TEST_F(PlayerViewTest, ValidateWarnsOfWhatThePlayerWouldNotSeeRight)
+{
+    const CardRun clean = validate();
+    ASSERT_EQ(clean.status, 0) << describe(clean);
+    ASSERT_EQ(clean.out.find("warning:"), std::string::npos) << clean.out;
+
+    struct Case {
+        const char* what;
+        const char* file;  // written, then removed or restored
+        std::string bytes;
+        const char* finding;
+    };
+    const std::string utf8Title = "Gr\xC3\xBCner Stein";
+    const Case cases[] = {
+        {"a 45-letter title", "quest/vyn.title",
+         "title=The Extraordinary Adventures of Captain Nova\r\nauthor=Lumen Soft Interactive\r\n",
+         "the browser's header, title and author, \"The Extraordinary"},
+        {"a description too wide", "quest/vyn.desc.default",
+         textsFile(1, "Ruby", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+         "item 1: the first line of the description"},
+        {"a UTF-8 item title", "quest/vyn.desc.default", textsFile(1, utf8Title, "x"),
+         "item 1: the title \"Gr\xC3\x83\xC2\xBCner Stein\" is UTF-8"},
+        {"a UTF-8 author", "quest/vyn.title", "title=Gem Quest\r\nauthor=J\xC3\xBCrgen\r\n", "the author"},
+        {"a language in lower case", "quest/vyn.desc.english", textsFile(1, "Ruby", "x"),
+         "the closest is \"English\", so name the file vyn.desc.English"},
+        {"a language by its English name", "quest/vyn.desc.German", textsFile(1, "Rubin", "x"),
+         "the closest is \"Deutsch\""},
+        {"a language with its accent", "quest/vyn.desc.Fran\xC3\xA7" "ais", textsFile(1, "Rubis", "x"),
+         "the closest is \"Francais\""},
+        {"an item picture too large", "quest/001", handBmp(48, 48), "larger than the 24 x 24 place of an item"},
+        {"an icon too large", "quest/vyn.icon", handBmp(64, 64), "larger than the 24 x 24 place of the game's icon"},
+        {"an RLE picture", "quest/001", handBmp(24, 24, 8, 1), "RLE compression at 8 bits, which SDL 1.2 cannot load"},
+        {"a marker with a carriage return", "../activevyn", "vyn_ann\r\n", "holds a carriage return"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = rootPath + "vyn_ann/" + c.file;
+        const bool existed = fileExists(path);
+        const std::string original = readFile(path);
+        writeFile(path, c.bytes);
+        const CardRun run = validate();
+        if (existed)
+            writeFile(path, original);
+        else
+            std::remove(path.c_str());
+        EXPECT_NE(run.out.find(c.finding), std::string::npos) << c.what << "\n" << run.out;
+        // The file's name up to its first letter beyond ASCII (printed in UTF-8).
+        std::string name = std::string(c.file).substr(std::string(c.file).rfind('/') + 1);
+        name = name.substr(0, std::find_if(name.begin(), name.end(), [](char b) { return b & 0x80; }) - name.begin());
+        EXPECT_NE(run.out.find("/" + name), std::string::npos) << c.what << ": the file is not named\n" << run.out;
+    }
+
+    // A game whose texts no new profile sees, and a game without an icon.
+    std::rename((gamePath + "vyn.desc.default").c_str(), (gamePath + "vyn.desc.English").c_str());
+    std::remove((gamePath + "vyn.icon").c_str());
+    const CardRun run = validate();
+    EXPECT_NE(run.out.find("quest/: has item texts only for named languages"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("vyn.icon: is missing"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 0) << describe(run);
+}
+
+// VYN cuts the active-profile marker at its line feed, so a marker written
+// with one matches; only a carriage return spoils it.
+TEST_F(PlayerViewTest, AMarkerEndingInALineFeedStillMatches)
+{
+    writeFile(rootPath + "activevyn", "vyn_ann\n");
+    const CardRun run = validate();
+    EXPECT_EQ(run.out.find("activevyn"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 0) << describe(run);
 }
 
 }  // namespace

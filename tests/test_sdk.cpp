@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <spawn.h>
 
 #include <climits>
@@ -257,6 +258,9 @@ TEST_F(KitTest, AGameFolderThatIsAFileIsRefused)
 TEST_F(KitTest, TextsAreCheckedBeforeAnythingIsWritten)
 {
     open();
+    // Opening made the game's folder, and left the marker before it did.
+    ASSERT_TRUE(fileExists(profilePath + "update"));
+    ASSERT_EQ(std::remove((profilePath + "update").c_str()), 0);
     const std::string title20(20, 'T'), title21(21, 'T');
     const std::string desc100(100, 'd'), desc101(101, 'd');
     struct Case {
@@ -317,7 +321,7 @@ TEST_F(KitTest, PicturesMustBeBmpFilesForItemsOneToFifty)
     EXPECT_EQ(vynSetItemPicture(game, 2, (root.path() + "/text.bmp").c_str()), VynErrorNotBmp);
     EXPECT_EQ(vynSetItemPicture(game, 2, (root.path() + "/cut.bmp").c_str()), VynErrorNotBmp);
     EXPECT_EQ(vynSetItemPictureData(game, 2, wrongMagic.data(), wrongMagic.size()), VynErrorNotBmp);
-    EXPECT_EQ(vynSetItemPictureData(game, 2, noDepth.data(), noDepth.size()), VynErrorNotBmp);
+    EXPECT_EQ(vynSetItemPictureData(game, 2, noDepth.data(), noDepth.size()), VynErrorBmpDepth);
     EXPECT_EQ(vynSetGameIcon(game, (root.path() + "/text.bmp").c_str()), VynErrorNotBmp);
     EXPECT_EQ(vynSetGameIconData(game, bmp.data(), bmp.size()), VynOk);
 
@@ -350,10 +354,111 @@ TEST_F(KitTest, UnreadableRecordsAreNotOverwritten)
 {
     open();
     makeDir(profilePath + "mygame/vyn.dat");  // a folder where the file should be
+    std::remove((profilePath + "update").c_str());
     EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynErrorRead);
     EXPECT_EQ(vynAchieveItem(game, 1), VynErrorRead);
     EXPECT_FALSE(fileExists(profilePath + "mygame/vyn.summary"));
     EXPECT_FALSE(fileExists(profilePath + "update"));
+}
+
+// What the player could never see right is refused, each with its own code.
+TEST_F(KitTest, PicturesThePlayerCannotSeeRightAreRefused)
+{
+    open();
+    struct Case {
+        const char* what;
+        std::string bmp;
+        bool icon;
+        VynResult expected;
+    };
+    const Case cases[] = {
+        {"a 64 x 64 icon over the card and the logo", handBmp(64, 64), true, VynErrorPictureSize},
+        {"a 25 x 24 icon", handBmp(25, 24), true, VynErrorPictureSize},
+        {"a 48 x 48 item picture over its neighbours", handBmp(48, 48), false, VynErrorPictureSize},
+        {"a 24 x 25 item picture", handBmp(24, 25), false, VynErrorPictureSize},
+        {"an RLE8 item picture", handBmp(24, 24, 8, 1), false, VynErrorBmpCompression},
+        {"an RLE8 icon", handBmp(24, 24, 8, 1), true, VynErrorBmpCompression},
+        {"a 2-bit item picture", handBmp(24, 24, 2), false, VynErrorBmpDepth},
+        {"a 24 x 24 icon", handBmp(24, 24), true, VynOk},
+        {"a 16 x 16 8-bit item picture", handBmp(16, 16, 8), false, VynOk},
+    };
+    for (const Case& c : cases) {
+        const VynResult result = c.icon ? vynSetGameIconData(game, c.bmp.data(), c.bmp.size())
+                                        : vynSetItemPictureData(game, 1, c.bmp.data(), c.bmp.size());
+        EXPECT_EQ(result, c.expected) << c.what << ": " << vynErrorMessage(result);
+    }
+    EXPECT_EQ(file("vyn.icon"), handBmp(24, 24));
+    EXPECT_EQ(file("001"), handBmp(16, 16, 8));
+}
+
+// On a FAT card "Update" is the marker and "VYN.CFG" the profile's file.
+TEST_F(KitTest, ReservedNamesAreReservedInAnyCase)
+{
+    for (const char* name : {"update", "Update", "UPDATE", "uPdAtE", "vyn.cfg", "VYN.CFG", "Vyn.alia"}) {
+        VynGame* other = nullptr;
+        EXPECT_EQ(vynOpenGame(rootPath.c_str(), "vyn_ann", name, &other), VynErrorGameName) << name;
+        EXPECT_EQ(other, nullptr);
+    }
+    EXPECT_FALSE(fileExists(profilePath + "Update"));
+    VynGame* fine = nullptr;
+    EXPECT_EQ(vynOpenGame(rootPath.c_str(), "vyn_ann", "updates", &fine), VynOk);
+    vynCloseGame(fine);
+}
+
+// The marker comes before the first change: a call that fails half-way
+// still leaves VYN a reason to recount.
+TEST_F(KitTest, TheMarkerComesBeforeTheFirstChange)
+{
+    open();
+    ASSERT_EQ(std::remove((profilePath + "update").c_str()), 0);
+    // The summary cannot be written (a folder holds its temporary name),
+    // but vyn.dat was, and the marker before it.
+    makeDir(profilePath + "mygame/vyn.summary.new");
+    makeDir(profilePath + "mygame/vyn.summary.new/keep");
+    EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynErrorWrite);
+    EXPECT_EQ(file("vyn.dat").size(), 16u);
+    EXPECT_TRUE(fileExists(profilePath + "update"));
+}
+
+// Temporary files are made fresh: a link planted at one's name is not
+// written through.
+TEST_F(KitTest, ALinkAtATemporaryNameIsNotFollowed)
+{
+    open();
+    const std::string outside = root.path() + "/outside";
+    writeFile(outside, "precious");
+    ASSERT_EQ(symlink(outside.c_str(), (profilePath + "mygame/vyn.dat.new").c_str()), 0);
+    ASSERT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
+    EXPECT_EQ(readFile(outside), "precious");
+    EXPECT_EQ(file("vyn.dat").size(), 16u);
+    struct stat st;
+    EXPECT_EQ(lstat((profilePath + "mygame/vyn.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// Pipes are never read (a read would wait for a writer for ever), and a
+// record file larger than VYN reads is refused rather than cut.
+TEST_F(KitTest, OnlyRegularFilesOfUsableSizeAreRead)
+{
+    open();
+    ASSERT_EQ(mkfifo((profilePath + "mygame/vyn.summary").c_str(), 0644), 0);
+    VynSummary summary;
+    EXPECT_EQ(vynGetSummary(game, &summary), VynOk);
+    EXPECT_EQ(summary.itemCount, 0);
+    const std::string fifo = root.path() + "/picture.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(vynSetItemPicture(game, 1, fifo.c_str()), VynErrorRead);
+    EXPECT_EQ(vynSetGameIcon(game, fifo.c_str()), VynErrorRead);
+
+    writeFile(profilePath + "mygame/vyn.dat", std::string(16 * (VYN_MAX_ITEMS + 1), '\0'));
+    EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynErrorTooLarge);
+    EXPECT_EQ(file("vyn.dat").size(), 16u * (VYN_MAX_ITEMS + 1));
+    std::string full;
+    for (int32_t n = 1; n <= VYN_MAX_ITEMS; ++n)
+        full += encodeRecordItems({RecordItem{n, 0, 0, 0}});
+    writeFile(profilePath + "mygame/vyn.dat", full);
+    EXPECT_EQ(vynDefineItem(game, VYN_MAX_ITEMS + 1, 1, 0), VynErrorTooLarge);
+    EXPECT_EQ(vynDefineItem(game, 5, 1, 0), VynOk);  // changing one of them is fine
 }
 
 TEST(KitMessages, EveryResultHasItsOwnMessage)
@@ -432,8 +537,8 @@ TEST_F(KitLoaderTest, TheProgramLoadsWhatTheKitWrote)
     EXPECT_EQ(record.icons[0], nullptr);
 }
 
-// The example of the record format document is a C program that compiles
-// against this header.
+// The example of the record format document is a C89 program that compiles
+// against the kit's header, as it stands beside the kit's .c.
 TEST(KitDocument, TheCExampleCompilesAsC)
 {
     const std::string doc = readFile(VYN_SOURCE_DIR "/docs/record-format.md");
@@ -446,8 +551,8 @@ TEST(KitDocument, TheCExampleCompilesAsC)
     const std::string source = dir.path() + "/example.c";
     writeFile(source, doc.substr(start + begin.size(), end - start - begin.size()));
 
-    const std::string include = "-I" VYN_SOURCE_DIR;
-    std::vector<std::string> args = {"cc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-pedantic",
+    const std::string include = "-I" VYN_SOURCE_DIR "/sdk";
+    std::vector<std::string> args = {"cc", "-std=c89", "-Wall", "-Wextra", "-Werror", "-pedantic",
                                      "-fsyntax-only", include, source};
     std::vector<char*> argv;
     for (std::string& a : args)

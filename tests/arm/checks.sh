@@ -164,12 +164,12 @@ int main(int argc, char** argv)
 }
 GAME
   read -r -a arm_cc <<< "$VYN_ARM_CC"
-  # The kit is C++ inside: a C game links the C++ run-time, here statically.
-  "${arm_cc[@]}" -std=c99 -Wall -Wextra -Werror -I "$VYN_SOURCE_DIR/sdk" -o "$work/game-arm" "$work/game.c" \
-    "$VYN_ARM_SDK_LIB" -static-libgcc -Wl,-Bstatic -lstdc++ -Wl,-Bdynamic -lm ||
+  # The kit is plain C: the game links it and nothing else.
+  "${arm_cc[@]}" -std=c89 -pedantic -Wall -Wextra -Werror -I "$VYN_SOURCE_DIR/sdk" -o "$work/game-arm" "$work/game.c" \
+    "$VYN_ARM_SDK_LIB" ||
     { fail "the C game does not build for ARM against libvynsdk.a"; exit 1; }
-  cc -std=c99 -Wall -Wextra -Werror -I "$VYN_SOURCE_DIR/sdk" -o "$work/game-host" "$work/game.c" \
-    "$VYN_HOST_BUILD/libvynsdk.a" -lstdc++ -lm || { fail "the C game does not build here"; exit 1; }
+  cc -std=c89 -pedantic -Wall -Wextra -Werror -I "$VYN_SOURCE_DIR/sdk" -o "$work/game-host" "$work/game.c" \
+    "$VYN_HOST_BUILD/libvynsdk.a" || { fail "the C game does not build here"; exit 1; }
   "$host_card" demo "$work/reference" > /dev/null
   for side in host arm; do
     rm -rf "$work/card"

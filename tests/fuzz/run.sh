@@ -26,7 +26,7 @@ usage() {
 build() {
   local dir="$1"
   command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (make setup installs it)" >&2; exit 1; }
-  cmake -S "$here" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= >/dev/null
+  cmake -S "$here" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= >/dev/null
   cmake --build "$dir" -j"$jobs"
 }
 

@@ -168,3 +168,38 @@ void SdlTest::TearDown()
     TTF_Quit();
     SDL_Quit();
 }
+
+// See test_support.h.
+std::string handBmp(int width, int height, int depth, int compression)
+{
+    auto put32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string pixels;
+    for (int y = 0; y < height; ++y) {
+        if (compression == 1) {
+            for (int x = 0; x < width; ++x)
+                pixels += std::string("\x01\x01", 2);
+            pixels += std::string("\0\0", 2);
+        } else {
+            pixels += std::string(size_t((width * depth + 31) / 32 * 4), '\x11');
+        }
+    }
+    if (compression == 1)
+        pixels += std::string("\0\x01", 2);
+    const std::string palette = depth <= 8 ? std::string(size_t(4 << depth), '\x22') : "";
+    std::string info;
+    put32(info, 40);
+    put32(info, uint32_t(width));
+    put32(info, uint32_t(height));
+    info += std::string("\x01\0", 2) + char(depth) + '\0';
+    put32(info, uint32_t(compression));
+    info += std::string(20, '\0');
+    std::string file = "BM";
+    put32(file, uint32_t(54 + palette.size() + pixels.size()));
+    put32(file, 0);
+    put32(file, uint32_t(54 + palette.size()));
+    return file + info + palette + pixels;
+}
+

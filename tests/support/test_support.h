@@ -46,6 +46,10 @@ void makeDir(const std::string& path);
 void makeProfile(const std::string& dataRoot, const std::string& directory, const std::string& name,
                  const std::string& language = "English");
 
+// A BMP of the given size, depth and compression (0 none, 1 RLE8), written
+// by hand: SDL writes only plain ones. RLE pixels are runs of one pixel.
+std::string handBmp(int width, int height, int depth = 24, int compression = 0);
+
 // Events.
 void pushButton(int button);          // SDL_JOYBUTTONDOWN of joystick 0
 void pushTouch(int x, int y, int button = 1);  // SDL_MOUSEBUTTONUP

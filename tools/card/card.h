@@ -91,7 +91,9 @@ void dumpFolder(const std::string& path, std::string& out);
 constexpr size_t maxCheckedFileBytes = 1u << 20;
 
 // Checks a whole card; returns the number of errors (warnings do not count).
-int validateCard(const std::string& root, std::string& report);
+// With the folder of the program (media/ and lang/), texts are also measured
+// in VYN's font and language names checked against VYN's languages.
+int validateCard(const std::string& root, std::string& report, const std::string& program = "");
 
 // What VYN's update import computes for a profile folder: the totals of
 // the games' summaries and the whole favourites and completed lists.

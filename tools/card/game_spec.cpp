@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <set>
 
-#include "sdk/bmp_check.h"
 #include "sdk/files.h"
 #include "sdk/record_import.h"
 #include "sdk/vyn_sdk.h"
@@ -136,8 +135,7 @@ void checkGameSpec(const GameSpec& spec, const std::string& where)
         std::string bytes;
         if (!readWholeFile(spec.iconPath, bytes))
             check(VynErrorRead, where + ", icon " + spec.iconPath);
-        if (!bmpProblem(bytes).empty())
-            check(VynErrorNotBmp, where + ", icon " + spec.iconPath + " (" + bmpProblem(bytes) + ")");
+        check(vynCheckPicture(bytes.data(), bytes.size(), 1), where + ", icon " + spec.iconPath);
     }
     int64_t points = 0;
     for (const ItemSpec& item : spec.items) {
@@ -164,8 +162,7 @@ void checkGameSpec(const GameSpec& spec, const std::string& where)
             std::string bytes;
             if (!readWholeFile(item.picturePath, bytes))
                 check(VynErrorRead, itemWhere + ", picture " + item.picturePath);
-            if (!bmpProblem(bytes).empty())
-                check(VynErrorNotBmp, itemWhere + ", picture " + item.picturePath + " (" + bmpProblem(bytes) + ")");
+            check(vynCheckPicture(bytes.data(), bytes.size(), 0), itemWhere + ", picture " + item.picturePath);
         }
     }
 }

@@ -8,6 +8,8 @@
 
 #include "sdk/vyn_sdk.h"
 #include "tools/card/card.h"
+#include "tools/card/preview.h"
+#include "tools/card/program_files.h"
 
 namespace {
 
@@ -66,6 +68,19 @@ int main(int argc, char** argv)
     CLI::App* demo = app.add_subcommand("demo", "write the demo card into a new or empty folder");
     demo->add_option("folder", demoFolder, "where to write it")->required();
 
+    PreviewRequest preview;
+    CLI::App* previewCommand = app.add_subcommand(
+        "preview", "draw a profile's card and a game's record browser as VYN shows them, into BMP files");
+    previewCommand->add_option("root", preview.root,
+                               "the card's VYN folder (default: $VYN_DATA_ROOT, else /mnt/sd/vyn/)");
+    previewCommand->add_option("--profile", preview.profile, "profile folder name (default: the active profile)");
+    previewCommand->add_option("--game", preview.game, "the game's record folder (default: the first VYN lists)");
+    previewCommand->add_option("--item", preview.item, "the number of the item under the cursor (default: the first)");
+    previewCommand->add_option("--language", preview.language,
+                               "the player's language, such as Deutsch (default: the profile's own)");
+    previewCommand->add_option("--out", preview.outPrefix,
+                               "where to write: PREFIX-card.bmp and PREFIX-browser.bmp (default: vyn-preview)");
+
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -84,12 +99,20 @@ int main(int argc, char** argv)
             std::cout << out;
         } else if (*validate) {
             std::string out;
-            const int errors = validateCard(validateRoot.empty() ? root : validateRoot, out);
+            const int errors = validateCard(validateRoot.empty() ? root : validateRoot, out, programFolder());
             std::cout << out;
             if (errors > 0) {
                 std::cerr << "vyn-card: the card does not follow the record formats (" << errors << " errors)\n";
                 return 1;
             }
+        } else if (*previewCommand) {
+            if (preview.root.empty())
+                preview.root = root;
+            if (preview.outPrefix.empty())
+                preview.outPrefix = "vyn-preview";
+            preview.program = programFolder();
+            for (const std::string& file : drawPreview(preview))
+                std::cout << "wrote " << file << "\n";
         } else if (*demo) {
             writeDemoCard(demoFolder);
             std::cout << "wrote the demo card into " << demoFolder << "\n";

@@ -8,11 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <cstring>
 #include <set>
 
+#include "render/draw.h"
+#include "render/two_line_text.h"
 #include "sdk/bmp_check.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
+#include "sdk/vyn_sdk.h"
+#include "tools/card/program_files.h"
 
 namespace {
 
@@ -27,6 +32,10 @@ struct Report {
     int warnings = 0;
     int profiles = 0;
     int games = 0;
+    // From the program beside the tool: its small font (null: widths are
+    // not measured) and the names of its languages (empty: not checked).
+    TTF_Font* font = nullptr;
+    std::vector<std::string> languages;
 
     void error(const std::string& path, const std::string& what)
     {
@@ -226,9 +235,149 @@ void checkPicture(Report& report, const std::string& path, bool isIcon)
     }
     int w = 0, h = 0;
     bmpSize(bytes, w, h);
-    if (isIcon && (w > 24 || h > 24))
-        report.warning(path, "is " + std::to_string(w) + " x " + std::to_string(h) +
-                                 ": larger than the 24 x 24 place of a game icon");
+    const int maxW = isIcon ? VYN_MAX_ICON_WIDTH : VYN_MAX_PICTURE_WIDTH;
+    const int maxH = isIcon ? VYN_MAX_ICON_HEIGHT : VYN_MAX_PICTURE_HEIGHT;
+    if (w > maxW || h > maxH)
+        report.warning(path, "is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than the " +
+                                 std::to_string(maxW) + " x " + std::to_string(maxH) + " place of " +
+                                 (isIcon ? "the game's icon on the profile card, so it covers its neighbours"
+                                         : "an item in the browser's grid, so it covers the next cells") +
+                                 ": scale it down to " + std::to_string(maxW) + " x " + std::to_string(maxH));
+}
+
+// ---- texts as the player sees them ---------------------------------------
+
+// The browser's lines run from x = 35 to the right edge of its counts, 284.
+constexpr int lineWidth = 284 - 35;
+
+// Latin-1 bytes that are really UTF-8: a byte above 127 begins a well-formed
+// sequence of two to four bytes, and no byte above 127 stands alone.
+bool looksLikeUtf8(const std::string& text)
+{
+    bool sequence = false;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        sequence = true;
+        i += length;
+    }
+    return sequence;
+}
+
+// One place on the screen that a text must fit: what it is, the text as
+// drawn, and how to make it fit.
+void checkTextFits(Report& report, const std::string& path, const std::string& what, const std::string& drawn,
+                   const std::string& fix)
+{
+    if (!report.font)
+        return;
+    const int width = textWidth(drawn.c_str(), report.font);
+    if (width > lineWidth)
+        report.warning(path, what + " " + quoted(drawn) + " is " + std::to_string(width) +
+                                 " pixels wide in VYN's font, more than the " + std::to_string(lineWidth) +
+                                 " of its line, and runs off the panel: " + fix);
+}
+
+// The text a UTF-8 one was meant to be, in Latin-1 (as it is when it is
+// not UTF-8 or holds a character Latin-1 lacks).
+std::string latin1Meant(const std::string& text)
+{
+    try {
+        return latin1FromUtf8(text, "");
+    } catch (const CardError&) {
+        return text;
+    }
+}
+
+void checkLatin1(Report& report, const std::string& path, const std::string& what, const std::string& text)
+{
+    if (looksLikeUtf8(text))
+        report.warning(path, what + " " + quoted(text) + " is UTF-8, which VYN shows letter by letter as Latin-1: " +
+                                 "store it as Latin-1 (" + quoted(latin1Meant(text)) + "; vyn-card create " +
+                                 "converts the UTF-8 of its JSON for you)");
+}
+
+// Folds a language name for comparison: lower case, accents (UTF-8 or
+// Latin-1) dropped to their base letter.
+std::string folded(const std::string& name)
+{
+    const std::string latin1 = latin1Meant(name);
+    static const char* const from = "\xe0\xe1\xe2\xe3\xe4\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef\xf1\xf2\xf3\xf4\xf5\xf6\xf9\xfa\xfb\xfc";
+    static const char* const to = "aaaaaceeeeiiiinooooouuuu";
+    std::string out;
+    for (char c : latin1) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0xC0 && u <= 0xDE)
+            u = static_cast<unsigned char>(u + 0x20);
+        const char* at = std::strchr(from, char(u));
+        if (u >= 0x80 && at)
+            out += to[at - from];
+        else
+            out += char(std::tolower(u));
+    }
+    return out;
+}
+
+size_t editDistance(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The shipped language a name most likely means: by its English name where
+// it is one, else the name nearest in spelling.
+std::string closestLanguage(const std::string& name, const std::vector<std::string>& languages)
+{
+    static const std::map<std::string, std::string> englishNames = {
+        {"german", "deutsch"},    {"french", "francais"}, {"spanish", "espanol"},   {"italian", "italiano"},
+        {"dutch", "nederlands"},  {"portuguese", "portugues"}, {"castellano", "espanol"}, {"flemish", "nederlands"},
+    };
+    std::string wanted = folded(name);
+    const auto english = englishNames.find(wanted);
+    if (english != englishNames.end())
+        wanted = english->second;
+    std::string best;
+    size_t bestDistance = size_t(-1);
+    for (const std::string& language : languages) {
+        const size_t distance = editDistance(wanted, folded(language));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = language;
+        }
+    }
+    return best;
+}
+
+void checkLanguageName(Report& report, const std::string& path, const std::string& language)
+{
+    if (report.languages.empty() || language == "default" ||
+        std::find(report.languages.begin(), report.languages.end(), language) != report.languages.end())
+        return;
+    const std::string closest = closestLanguage(language, report.languages);
+    report.warning(path, "is for the language " + quoted(language) +
+                             ", which no VYN language is called (names are exact, case included), so no player "
+                             "sees these texts: the closest is " + quoted(closest) + ", so name the file vyn.desc." +
+                             closest);
 }
 
 std::string summaryText(const GameSummary& s)
@@ -245,6 +394,31 @@ bool printable(const std::string& text)
         const unsigned char b = static_cast<unsigned char>(c);
         return b < 32 || b == 127;
     });
+}
+
+// An item's texts where the browser draws them: the title with the item's
+// points on one line, the description on two.
+void checkItemText(Report& report, const std::string& path, const ItemText& text,
+                   const std::vector<RecordItem>& items)
+{
+    const std::string item = "item " + std::to_string(text.number) + ":";
+    const std::string title = text.titleText();
+    const std::string description = text.descriptionText();
+    int32_t points = 0;
+    for (const RecordItem& candidate : items)
+        if (candidate.number == text.number) {
+            points = candidate.points;
+            break;
+        }
+    checkLatin1(report, path, item + " the title", title);
+    checkLatin1(report, path, item + " the description", description);
+    checkTextFits(report, path, item + " the title line", title + " (" + std::to_string(points) + ")",
+                  "shorten the title");
+    std::string first, second;
+    splitTwoLines(description.c_str(), first, second);
+    checkTextFits(report, path, item + " the first line of the description", first,
+                  "shorten the description or break it earlier with a blank");
+    checkTextFits(report, path, item + " the second line of the description", second, "shorten the description");
 }
 
 void checkGame(Report& report, const std::string& folder)
@@ -303,20 +477,29 @@ void checkGame(Report& report, const std::string& folder)
         report.warning(folder + "vyn.title", "is missing: the game shows no title");
     } else if (readChecked(report, folder + "vyn.title", bytes)) {
         bool hasTitle = false;
+        std::string title, author;
         int number = 0;
         for (const std::string& text : checkedLines(report, folder + "vyn.title", bytes)) {
             ++number;
             std::string key, value;
-            if (!parseKeyValueLine(text, key, value))
+            if (!parseKeyValueLine(text, key, value)) {
                 report.error(folder + "vyn.title", "line " + std::to_string(number) + " is not a key=value line");
-            else if (key == "title")
+            } else if (key == "title") {
                 hasTitle = true;
-            else if (key != "author")
+                title = value;
+            } else if (key == "author") {
+                author = value;
+            } else {
                 report.warning(folder + "vyn.title", "line " + std::to_string(number) + ": key " + quoted(key) +
                                                          " is ignored (only \"title\" and \"author\" count)");
+            }
         }
         if (!hasTitle)
             report.warning(folder + "vyn.title", "has no \"title\" line");
+        checkLatin1(report, folder + "vyn.title", "the title", title);
+        checkLatin1(report, folder + "vyn.title", "the author", author);
+        checkTextFits(report, folder + "vyn.title", "the browser's header, title and author,",
+                      title + " (" + author + ")", "shorten the title or the author");
     }
 
     std::set<int32_t> itemNumbers;
@@ -347,7 +530,9 @@ void checkGame(Report& report, const std::string& folder)
                     report.warning(path, where + " is given twice: VYN shows the first");
                 if (hasItems && !itemNumbers.count(text.number))
                     report.warning(path, where + ": vyn.dat has no such item");
+                checkItemText(report, path, text, items);
             }
+            checkLanguageName(report, path, name.substr(9));
         } else if (name == "vyn.icon") {
             checkPicture(report, path, true);
         } else if (name.size() == 3 && std::all_of(name.begin(), name.end(), ::isdigit)) {
@@ -357,6 +542,7 @@ void checkGame(Report& report, const std::string& folder)
         }
     }
 
+    bool fallback = pathExists(folder + "vyn.desc.default");
     if (pathExists(folder + "vyn.lang") && readChecked(report, folder + "vyn.lang", bytes)) {
         const std::string language = markerLine(bytes);
         if (!language.empty() && language.back() == '\r')
@@ -365,7 +551,20 @@ void checkGame(Report& report, const std::string& folder)
         else if (!pathExists(folder + "vyn.desc." + language))
             report.warning(folder + "vyn.lang", "names " + quoted(language) + " but there is no vyn.desc." +
                                                     utf8FromLatin1(language));
+        else
+            fallback = true;
     }
+    bool hasTexts = false;
+    for (const std::string& name : sortedEntries(folder))
+        hasTexts = hasTexts || name.compare(0, 9, "vyn.desc.") == 0;
+    if (hasTexts && !fallback)
+        report.warning(folder, "has item texts only for named languages: a player whose profile has no language "
+                               "(every new profile) or another one sees none: write vyn.desc.default, or a vyn.lang "
+                               "naming one of the texts files");
+    if (hasItems && !pathExists(folder + "vyn.icon"))
+        report.warning(folder + "vyn.icon", "is missing: the profile card shows an empty place for the game in its "
+                                            "favourites and completed rows: add a 24 x 24 BMP (vynSetGameIcon, or "
+                                            "\"icon\" in the JSON description)");
 }
 
 bool isGameFolder(const std::string& folder)
@@ -392,12 +591,20 @@ void checkProfile(Report& report, const std::string& folder)
 
 }  // namespace
 
-int validateCard(const std::string& rootPath, std::string& out)
+int validateCard(const std::string& rootPath, std::string& out, const std::string& program)
 {
     const std::string root = withTrailingSlash(rootPath);
     if (!isFolder(root))
         throw CardError(rootPath + " is not a folder");
     Report report;
+    if (!program.empty()) {
+        report.languages = shippedLanguages(program);
+        report.font = openSmallFont(program);
+        if (!report.font)
+            out += "note: no media/pfcb.ttf in " + program + ": text widths are not measured\n";
+        if (report.languages.empty())
+            out += "note: no language files in " + program + "lang/: language names are not checked\n";
+    }
     std::set<std::string> profiles;
     for (const std::string& name : sortedEntries(root)) {
         const std::string folder = root + name + "/";
@@ -412,14 +619,19 @@ int validateCard(const std::string& rootPath, std::string& out)
     }
     std::string bytes;
     if (pathExists(root + "activevyn") && readChecked(report, root + "activevyn", bytes)) {
+        // VYN cuts the marker at its first line feed, so only a carriage
+        // return stays in the name it compares.
         const std::string line = markerLine(bytes);
-        if (bytes.find_first_of("\r\n") != std::string::npos)
-            report.warning(root + "activevyn", "holds a line end: VYN compares the whole name, line end included");
+        if (line.find('\r') != std::string::npos)
+            report.warning(root + "activevyn", "holds a carriage return, which VYN keeps as part of the name, so it "
+                                               "matches no profile: write the folder name alone");
         else if (!profiles.count(line))
             report.warning(root + "activevyn", "names " + quoted(line) + ", which is no profile of this card");
     }
     if (profiles.empty())
         report.warning(root, "holds no profile");
+    if (report.font)
+        TTF_CloseFont(report.font);
     out += report.text();
     out += std::to_string(report.errors) + " errors, " + std::to_string(report.warnings) + " warnings in " +
            std::to_string(report.profiles) + " profiles and " + std::to_string(report.games) + " games\n";

@@ -1,0 +1,1157 @@
+/* VYN game kit: see vyn_sdk.h. This file holds the byte formats of the
+ * card (shared with VYN and its card tool), the checks of what a game hands
+ * the kit, and the file writing that survives a power cut. */
+#define _POSIX_C_SOURCE 200809L
+
+#include "vyn_sdk.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+/* A C library too old to know O_NOFOLLOW: the console's FAT card has no
+ * links to follow anyway. */
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+
+#define VYN_INT32_MAX 2147483647L
+
+/* ==== Byte formats ======================================================= */
+
+int32_t vynReadLE32(const unsigned char* b)
+{
+    unsigned long v = (unsigned long)b[0] | ((unsigned long)b[1] << 8) | ((unsigned long)b[2] << 16) |
+                      ((unsigned long)b[3] << 24);
+    /* Back to a signed value without relying on how a cast of a value too
+     * large for int32_t behaves. */
+    if (v & 0x80000000UL)
+        return (int32_t)(-(long)((~v & 0x7FFFFFFFUL)) - 1);
+    return (int32_t)v;
+}
+
+void vynWriteLE32(unsigned char* b, int32_t value)
+{
+    unsigned long v = (unsigned long)value & 0xFFFFFFFFUL;
+    b[0] = (unsigned char)(v & 0xFF);
+    b[1] = (unsigned char)((v >> 8) & 0xFF);
+    b[2] = (unsigned char)((v >> 16) & 0xFF);
+    b[3] = (unsigned char)((v >> 24) & 0xFF);
+}
+
+static int32_t fieldAt(const unsigned char* bytes, size_t size, size_t offset)
+{
+    return size < offset + 4 ? 0 : vynReadLE32(bytes + offset);
+}
+
+void vynDecodeSummary(const unsigned char* bytes, size_t size, VynSummary* s)
+{
+    s->achievedCount = fieldAt(bytes, size, 0);
+    s->itemCount = fieldAt(bytes, size, 4);
+    s->points = fieldAt(bytes, size, 8);
+    s->maxPoints = fieldAt(bytes, size, 12);
+    s->favouriteScore = fieldAt(bytes, size, 16);
+}
+
+void vynEncodeSummary(const VynSummary* s, unsigned char bytes[VYN_SUMMARY_BYTES])
+{
+    vynWriteLE32(bytes, s->achievedCount);
+    vynWriteLE32(bytes + 4, s->itemCount);
+    vynWriteLE32(bytes + 8, s->points);
+    vynWriteLE32(bytes + 12, s->maxPoints);
+    vynWriteLE32(bytes + 16, s->favouriteScore);
+}
+
+void vynDecodeItem(const unsigned char bytes[VYN_ITEM_BYTES], VynItem* item)
+{
+    item->number = vynReadLE32(bytes);
+    item->points = vynReadLE32(bytes + 4);
+    item->secret = vynReadLE32(bytes + 8);
+    item->achieved = vynReadLE32(bytes + 12);
+}
+
+void vynEncodeItem(const VynItem* item, unsigned char bytes[VYN_ITEM_BYTES])
+{
+    vynWriteLE32(bytes, item->number);
+    vynWriteLE32(bytes + 4, item->points);
+    vynWriteLE32(bytes + 8, item->secret);
+    vynWriteLE32(bytes + 12, item->achieved);
+}
+
+/* A text record: the number, the title field, the description field, two
+ * bytes nobody uses. */
+#define TITLE_AT 4
+#define DESCRIPTION_AT (TITLE_AT + VYN_TEXT_TITLE_FIELD)
+#define RESERVED_AT (DESCRIPTION_AT + VYN_TEXT_DESCRIPTION_FIELD)
+
+void vynDecodeTextRecord(const unsigned char bytes[VYN_TEXT_RECORD_BYTES], VynTextRecord* r)
+{
+    r->number = vynReadLE32(bytes);
+    memcpy(r->title, bytes + TITLE_AT, VYN_TEXT_TITLE_FIELD);
+    memcpy(r->description, bytes + DESCRIPTION_AT, VYN_TEXT_DESCRIPTION_FIELD);
+    memcpy(r->reserved, bytes + RESERVED_AT, 2);
+}
+
+void vynEncodeTextRecord(const VynTextRecord* r, unsigned char bytes[VYN_TEXT_RECORD_BYTES])
+{
+    vynWriteLE32(bytes, r->number);
+    memcpy(bytes + TITLE_AT, r->title, VYN_TEXT_TITLE_FIELD);
+    memcpy(bytes + DESCRIPTION_AT, r->description, VYN_TEXT_DESCRIPTION_FIELD);
+    memcpy(bytes + RESERVED_AT, r->reserved, 2);
+}
+
+static void copyCut(unsigned char* field, size_t fieldSize, const char* text)
+{
+    size_t n = text ? strlen(text) : 0;
+    if (n > fieldSize)
+        n = fieldSize;
+    memset(field, 0, fieldSize);
+    if (n > 0)
+        memcpy(field, text, n);
+}
+
+void vynMakeTextRecord(int32_t number, const char* title, const char* description, VynTextRecord* r)
+{
+    r->number = number;
+    copyCut(r->title, VYN_TEXT_TITLE_FIELD, title);
+    copyCut(r->description, VYN_TEXT_DESCRIPTION_FIELD, description);
+    r->reserved[0] = 0;
+    r->reserved[1] = 0;
+}
+
+/* Rotate left by three bits, then flip the bits of 0xA5: a zero byte is
+ * stored as 0xA5, so a stored text never shows where it ends. */
+unsigned char vynScrambleByte(unsigned char plain)
+{
+    unsigned char rotated = (unsigned char)(((plain << 3) | (plain >> 5)) & 0xFF);
+    return (unsigned char)(rotated ^ 0xA5);
+}
+
+unsigned char vynUnscrambleByte(unsigned char stored)
+{
+    unsigned char rotated = (unsigned char)(stored ^ 0xA5);
+    return (unsigned char)(((rotated >> 3) | (rotated << 5)) & 0xFF);
+}
+
+void vynScrambleTextRecord(VynTextRecord* r)
+{
+    size_t i;
+    for (i = 0; i < VYN_TEXT_TITLE_FIELD; ++i)
+        r->title[i] = vynScrambleByte(r->title[i]);
+    for (i = 0; i < VYN_TEXT_DESCRIPTION_FIELD; ++i)
+        r->description[i] = vynScrambleByte(r->description[i]);
+}
+
+void vynUnscrambleTextRecord(VynTextRecord* r)
+{
+    size_t i;
+    for (i = 0; i < VYN_TEXT_TITLE_FIELD; ++i)
+        r->title[i] = vynUnscrambleByte(r->title[i]);
+    for (i = 0; i < VYN_TEXT_DESCRIPTION_FIELD; ++i)
+        r->description[i] = vynUnscrambleByte(r->description[i]);
+}
+
+size_t vynFirstLineLength(const char* bytes, size_t size)
+{
+    size_t n = 0;
+    while (n < size && n < VYN_MAX_LINE_BYTES && bytes[n] != '\n')
+        ++n;
+    return n;
+}
+
+/* ==== Windows BMP, as SDL 1.2 loads it ==================================
+ * SDL 1.2 reads BMPs of 1, 4, 8, 16, 24 and 32 bits without compression;
+ * "bit fields" only tell it where to find colour masks. It refuses every
+ * compressed kind (RLE8, RLE4, JPEG, PNG) and fails on pixel rows cut short.
+ * It knows two headers: the 12-byte one of OS/2, and the 40 bytes that
+ * begin every Windows header, after which it reads the palette, or the
+ * colour masks of 16 and 32 bits, without looking at the header's size.
+ * So a palette, or masks, behind a larger header are read from the wrong
+ * place: such a file loads with wrong colours. */
+
+#define FILE_HEADER_BYTES 14
+#define WINDOWS_HEADER_BYTES 40
+#define MAX_BMP_SIDE 32768L
+
+static unsigned long u16At(const unsigned char* b, size_t at)
+{
+    return (unsigned long)b[at] | ((unsigned long)b[at + 1] << 8);
+}
+
+static unsigned long u32At(const unsigned char* b, size_t at)
+{
+    return u16At(b, at) | (u16At(b, at + 2) << 16);
+}
+
+/* Whether the colour masks SDL takes for a 16 or 32-bit picture describe
+ * its pixels: the masks given with bit fields, or for a plain picture the
+ * ones that come with it (5-5-5, or 8-8-8), when SDL reads masks at all. */
+static int masksFit(const unsigned char* b, size_t size, const VynBmpInfo* info)
+{
+    unsigned long red, green, blue;
+    int readsMasks = info->compression == 3 ||
+                     (unsigned long)info->pixelOffset != FILE_HEADER_BYTES + (unsigned long)info->headerSize;
+    if (!readsMasks)
+        return 1;
+    if (size < FILE_HEADER_BYTES + WINDOWS_HEADER_BYTES + 12)
+        return 0;
+    red = u32At(b, FILE_HEADER_BYTES + WINDOWS_HEADER_BYTES);
+    green = u32At(b, FILE_HEADER_BYTES + WINDOWS_HEADER_BYTES + 4);
+    blue = u32At(b, FILE_HEADER_BYTES + WINDOWS_HEADER_BYTES + 8);
+    /* No masks at all: SDL falls back to 8-8-8, right for 32 bits only. */
+    if (red == 0 && green == 0 && blue == 0)
+        return info->depth == 32;
+    if (info->compression == 3)
+        return red != 0 && green != 0 && blue != 0 && !(red & green) && !(green & blue) && !(red & blue);
+    if (info->depth == 16)
+        return red == 0x7C00 && green == 0x03E0 && blue == 0x001F;
+    return red == 0xFF0000UL && green == 0xFF00 && blue == 0xFF;
+}
+
+VynResult vynCheckBmp(const void* data, size_t size, VynBmpInfo* out)
+{
+    const unsigned char* b = (const unsigned char*)data;
+    VynBmpInfo info;
+    unsigned long headerSize, offset, rowBytes, colours = 0, headersEnd;
+    long width, height, rows;
+
+    memset(&info, 0, sizeof info);
+    if (out)
+        *out = info;
+    if (!b || size < FILE_HEADER_BYTES + 4 || b[0] != 'B' || b[1] != 'M')
+        return VynErrorNotBmp;
+    offset = u32At(b, 10);
+    headerSize = u32At(b, 14);
+    if ((headerSize != 12 && headerSize < WINDOWS_HEADER_BYTES) || headerSize > 4096 ||
+        size < FILE_HEADER_BYTES + headerSize)
+        return VynErrorNotBmp;
+    if (headerSize == 12) {
+        width = (long)u16At(b, 18);
+        height = (long)u16At(b, 20);
+        info.depth = (int32_t)u16At(b, 24);
+    } else {
+        width = (long)vynReadLE32(b + 18);
+        height = (long)vynReadLE32(b + 22);
+        info.depth = (int32_t)u16At(b, 28);
+        info.compression = vynReadLE32(b + 30);
+        colours = u32At(b, 46);
+    }
+    info.headerSize = (int32_t)headerSize;
+    info.width = (int32_t)width;
+    info.height = (int32_t)height;
+    info.pixelOffset = offset > (unsigned long)VYN_INT32_MAX ? -1 : (int32_t)offset;
+    if (out)
+        *out = info;
+
+    switch (info.depth) {
+    case 1: case 4: case 8: case 16: case 24: case 32:
+        break;
+    default:
+        return VynErrorBmpDepth;
+    }
+    if (info.compression != 0 && info.compression != 3)
+        return VynErrorBmpCompression;
+    rows = height < 0 ? -height : height;
+    if (width <= 0 || width > MAX_BMP_SIDE || rows == 0 || rows > MAX_BMP_SIDE)
+        return VynErrorNotBmp;
+
+    headersEnd = FILE_HEADER_BYTES + headerSize;
+    if (info.depth <= 8) {
+        unsigned long most = 1UL << info.depth;
+        if (colours == 0)
+            colours = most;
+        if (colours > most || headerSize > WINDOWS_HEADER_BYTES)
+            return VynErrorNotBmp;
+        headersEnd += colours * (headerSize == 12 ? 3 : 4);
+    } else if (info.depth != 24) {
+        if (headerSize == 12 || !masksFit(b, size, &info))
+            return VynErrorNotBmp;
+        if (info.compression == 3 && headerSize == WINDOWS_HEADER_BYTES)
+            headersEnd += 12;
+    }
+    if (offset < headersEnd || offset >= size)
+        return VynErrorNotBmp;
+    rowBytes = ((unsigned long)width * (unsigned long)info.depth + 31) / 32 * 4;
+    if ((size - offset) / rowBytes < (unsigned long)rows)
+        return VynErrorNotBmp;
+    return VynOk;
+}
+
+/* ==== Files ============================================================== */
+
+/* Bytes read from a file, owned by the caller. */
+typedef struct Buffer {
+    unsigned char* data;
+    size_t size;
+} Buffer;
+
+static void freeBuffer(Buffer* buffer)
+{
+    free(buffer->data);
+    buffer->data = 0;
+    buffer->size = 0;
+}
+
+/* a + b + c in a new string; null when out of memory. */
+static char* joined(const char* a, const char* b, const char* c)
+{
+    size_t na = strlen(a), nb = strlen(b), nc = strlen(c);
+    char* out = (char*)malloc(na + nb + nc + 1);
+    if (!out)
+        return 0;
+    memcpy(out, a, na);
+    memcpy(out + na, b, nb);
+    memcpy(out + na + nb, c, nc + 1);
+    return out;
+}
+
+static int entryExists(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0;
+}
+
+static int isFolder(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+/* Reads at most limit bytes of a regular file. A missing file, and a pipe
+ * or a device (reading one could block or never end), read as empty: games
+ * start from nothing. A folder, or a file that is there but cannot be read,
+ * is VynErrorRead, so that no write replaces records it never saw;
+ * one longer than limit is VynErrorTooLarge when refuseLonger is set, and is
+ * cut at limit otherwise. */
+static VynResult readLimited(const char* path, size_t limit, int refuseLonger, Buffer* out)
+{
+    struct stat st;
+    int fd;
+    size_t capacity;
+    VynResult result = VynOk;
+
+    out->data = 0;
+    out->size = 0;
+    fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ENXIO ? VynOk : VynErrorRead;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return VynErrorRead;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return S_ISDIR(st.st_mode) ? VynErrorRead : VynOk;
+    }
+    capacity = limit + 1;
+    out->data = (unsigned char*)malloc(capacity);
+    if (!out->data) {
+        close(fd);
+        return VynErrorOutOfMemory;
+    }
+    while (out->size < capacity) {
+        ssize_t got = read(fd, out->data + out->size, capacity - out->size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result = VynErrorRead;
+            break;
+        }
+        if (got == 0)
+            break;
+        out->size += (size_t)got;
+    }
+    close(fd);
+    if (result == VynOk && out->size > limit) {
+        if (refuseLonger)
+            result = VynErrorTooLarge;
+        else
+            out->size = limit;
+    }
+    if (result != VynOk)
+        freeBuffer(out);
+    return result;
+}
+
+/* Makes sure the folder's own entry list reaches the card. */
+static void syncFolderOf(const char* path)
+{
+    const char* slash = strrchr(path, '/');
+    char* folder;
+    int fd;
+    if (!slash)
+        return;
+    folder = (char*)malloc((size_t)(slash - path) + 2);
+    if (!folder)
+        return;
+    memcpy(folder, path, (size_t)(slash - path) + 1);
+    folder[slash - path + 1] = 0;
+    fd = open(folder, O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    free(folder);
+}
+
+static int writeAll(int fd, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t put = write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return 0;
+        data += put;
+        size -= (size_t)put;
+    }
+    return 1;
+}
+
+/* Writes path whole so that a power cut leaves the old file or the new one:
+ * a temporary file beside it, made fresh (a leftover is removed, and a link
+ * planted at its name is never followed), written, synced, then renamed. */
+static VynResult writeFileWhole(const char* path, const void* data, size_t size)
+{
+    char* temporary = joined(path, ".new", "");
+    int fd, ok;
+    if (!temporary)
+        return VynErrorOutOfMemory;
+    unlink(temporary);
+    fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        free(temporary);
+        return VynErrorWrite;
+    }
+    ok = writeAll(fd, (const unsigned char*)data, size);
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temporary, path) != 0)
+        ok = 0;
+    if (!ok)
+        unlink(temporary);
+    else
+        syncFolderOf(path);
+    free(temporary);
+    return ok ? VynOk : VynErrorWrite;
+}
+
+/* ==== Names ============================================================== */
+
+static int hasControlByte(const char* text)
+{
+    const unsigned char* p = (const unsigned char*)text;
+    for (; *p; ++p)
+        if (*p < 32 || *p == 127)
+            return 1;
+    return 0;
+}
+
+static int sameIgnoringCase(const char* a, const char* b, size_t n)
+{
+    size_t i;
+    for (i = 0; i < n; ++i) {
+        int ca = (unsigned char)a[i], cb = (unsigned char)b[i];
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 'a' - 'A';
+        if (ca != cb)
+            return 0;
+        if (ca == 0)
+            return 1;
+    }
+    return 1;
+}
+
+/* A name that becomes one path component and survives VYN's key=value
+ * reader (which drops trailing spaces) when it goes into "vyn.ranking". */
+static int isSafeName(const char* name)
+{
+    size_t n = strlen(name);
+    return n > 0 && strcmp(name, ".") != 0 && strcmp(name, "..") != 0 && !strchr(name, '/') &&
+           !hasControlByte(name) && name[n - 1] != ' ';
+}
+
+/* "update" is the import marker and "vyn." names the profile's own files.
+ * A FAT card compares names without regard to case, so "Update" is the
+ * marker there, and "VYN.CFG" the profile's file. */
+static int isGameFolderName(const char* name)
+{
+    return isSafeName(name) && !sameIgnoringCase(name, "update", 7) && !sameIgnoringCase(name, "vyn.", 4);
+}
+
+static int isProfileFolderName(const char* name)
+{
+    return isSafeName(name) && strncmp(name, "vyn_", 4) == 0;
+}
+
+static int isLanguageName(const char* name)
+{
+    size_t n = strlen(name);
+    return n > 0 && !strchr(name, '/') && !hasControlByte(name) && name[n - 1] != ' ';
+}
+
+/* ==== The game handle ==================================================== */
+
+struct VynGame {
+    char* profilePath; /* data root + profile folder + "/" */
+    char* gamePath;    /* profilePath + game folder + "/" */
+};
+
+/* Leaves the "update" marker (an empty file) unless an entry of that name
+ * is there: from then on VYN recounts the profile whatever a power cut
+ * leaves of the change that follows. */
+static VynResult leaveUpdateMarker(const char* profilePath)
+{
+    char* marker = joined(profilePath, "update", "");
+    int fd;
+    VynResult result = VynOk;
+    if (!marker)
+        return VynErrorOutOfMemory;
+    if (!entryExists(marker)) {
+        fd = open(marker, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+        if (fd >= 0) {
+            if (fsync(fd) != 0)
+                result = VynErrorWrite;
+            close(fd);
+            syncFolderOf(marker);
+        } else if (errno != EEXIST) {
+            result = VynErrorWrite;
+        }
+    }
+    free(marker);
+    return result;
+}
+
+static VynResult readGameFile(const VynGame* game, const char* name, size_t limit, int refuseLonger, Buffer* out)
+{
+    char* path = joined(game->gamePath, name, "");
+    VynResult result;
+    if (!path)
+        return VynErrorOutOfMemory;
+    result = readLimited(path, limit, refuseLonger, out);
+    free(path);
+    return result;
+}
+
+/* The marker first, then the file. */
+static VynResult writeGameFile(const VynGame* game, const char* name, const void* data, size_t size)
+{
+    char* path;
+    VynResult result = leaveUpdateMarker(game->profilePath);
+    if (result != VynOk)
+        return result;
+    path = joined(game->gamePath, name, "");
+    if (!path)
+        return VynErrorOutOfMemory;
+    result = writeFileWhole(path, data, size);
+    free(path);
+    return result;
+}
+
+/* ==== Items and summary ================================================== */
+
+typedef struct ItemList {
+    VynItem* items;
+    size_t count;
+} ItemList;
+
+static VynResult readItems(const VynGame* game, ItemList* list)
+{
+    Buffer bytes;
+    size_t i;
+    VynResult result = readGameFile(game, "vyn.dat", VYN_MAX_ITEMS * VYN_ITEM_BYTES, 1, &bytes);
+    list->items = 0;
+    list->count = 0;
+    if (result != VynOk)
+        return result;
+    list->count = bytes.size / VYN_ITEM_BYTES;
+    /* One spare place, for an item vynDefineItem adds. */
+    list->items = (VynItem*)malloc((list->count + 1) * sizeof(VynItem));
+    if (!list->items) {
+        freeBuffer(&bytes);
+        list->count = 0;
+        return VynErrorOutOfMemory;
+    }
+    for (i = 0; i < list->count; ++i)
+        vynDecodeItem(bytes.data + i * VYN_ITEM_BYTES, &list->items[i]);
+    freeBuffer(&bytes);
+    return VynOk;
+}
+
+static VynResult readSummary(const VynGame* game, VynSummary* summary)
+{
+    Buffer bytes;
+    /* Bytes past the 20 that count are VYN's to ignore, and the kit's too. */
+    VynResult result = readGameFile(game, "vyn.summary", VYN_SUMMARY_BYTES, 0, &bytes);
+    if (result != VynOk)
+        return result;
+    vynDecodeSummary(bytes.data, bytes.size, summary);
+    freeBuffer(&bytes);
+    return VynOk;
+}
+
+/* a + b held within the 32-bit range, for a and b within it: a long may
+ * be no wider than 32 bits. */
+static int32_t addClamped(int32_t a, int32_t b)
+{
+    if (b > 0 && a > VYN_INT32_MAX - b)
+        return (int32_t)VYN_INT32_MAX;
+    if (b < 0 && a < -VYN_INT32_MAX - 1 - b)
+        return (int32_t)(-VYN_INT32_MAX - 1);
+    return (int32_t)(a + b);
+}
+
+/* The summary that counts the items. */
+static void summaryOf(const ItemList* list, int32_t favouriteScore, VynSummary* s)
+{
+    size_t i;
+    s->achievedCount = 0;
+    s->points = 0;
+    s->maxPoints = 0;
+    for (i = 0; i < list->count; ++i) {
+        s->maxPoints = addClamped(s->maxPoints, list->items[i].points);
+        if (list->items[i].achieved != 0) {
+            ++s->achievedCount;
+            s->points = addClamped(s->points, list->items[i].points);
+        }
+    }
+    s->itemCount = (int32_t)list->count;
+    s->favouriteScore = favouriteScore;
+}
+
+static VynResult writeSummary(const VynGame* game, const VynSummary* summary)
+{
+    unsigned char bytes[VYN_SUMMARY_BYTES];
+    vynEncodeSummary(summary, bytes);
+    return writeGameFile(game, "vyn.summary", bytes, sizeof bytes);
+}
+
+/* "vyn.dat" first, then the summary that counts it (the marker is there
+ * before either). */
+static VynResult writeItems(const VynGame* game, const ItemList* list)
+{
+    VynSummary old, fresh;
+    unsigned char* bytes;
+    size_t i;
+    VynResult result = readSummary(game, &old);
+    if (result != VynOk)
+        return result;
+    bytes = (unsigned char*)malloc(list->count * VYN_ITEM_BYTES + 1);
+    if (!bytes)
+        return VynErrorOutOfMemory;
+    for (i = 0; i < list->count; ++i)
+        vynEncodeItem(&list->items[i], bytes + i * VYN_ITEM_BYTES);
+    result = writeGameFile(game, "vyn.dat", bytes, list->count * VYN_ITEM_BYTES);
+    free(bytes);
+    if (result != VynOk)
+        return result;
+    summaryOf(list, old.favouriteScore, &fresh);
+    return writeSummary(game, &fresh);
+}
+
+static VynItem* findItem(const ItemList* list, int32_t number)
+{
+    size_t i;
+    for (i = 0; i < list->count; ++i)
+        if (list->items[i].number == number)
+            return &list->items[i];
+    return 0;
+}
+
+/* ==== Messages =========================================================== */
+
+static const char* const messages[VynResultCount] = {
+    "success",
+    "a required argument is missing",
+    "the game folder name is not usable: it must not be empty, \".\", \"..\" or \"update\" (in any case), nor "
+    "begin with \"vyn.\", nor hold \"/\", control bytes or a trailing space",
+    "the profile folder name is not usable: it must begin with \"vyn_\" and hold no \"/\", control bytes or "
+    "trailing space",
+    "no profile was named and the data root has no active-profile marker \"activevyn\"",
+    "the profile folder or its \"vyn.cfg\" does not exist",
+    "the game's record path exists but is not a folder",
+    "the language name is not usable: it must not be empty nor hold \"/\", control bytes or a trailing space",
+    "a text is longer than its field allows (item title 20 bytes, description 100, game title and author "
+    "1000)",
+    "a text holds a control byte (below 32, or 127)",
+    "item pictures exist only for item numbers 1 to 50",
+    "the game has no item of that number",
+    "points must be 0 or more, and the game's points together must stay within 2147483647",
+    "the picture is not a whole Windows BMP file",
+    "a file could not be read",
+    "a file could not be written",
+    "the game's record folder could not be created",
+    "out of memory",
+    "internal error",
+    "the BMP is compressed (RLE or another kind), which SDL 1.2 cannot load: save it uncompressed",
+    "the BMP has a colour depth SDL 1.2 cannot load: use 1, 4, 8, 16, 24 or 32 bits per pixel",
+    "the picture is larger than its place on VYN's screen: item pictures and the game icon are at most "
+    "24 x 24 pixels",
+    "the record file is larger than VYN reads: a game has at most 1024 items and 1024 texts per language",
+};
+
+const char* vynErrorMessage(VynResult result)
+{
+    if ((int)result < 0 || (int)result >= (int)VynResultCount)
+        return "unknown result code";
+    return messages[result];
+}
+
+/* ==== Opening ============================================================ */
+
+/* The active profile's folder name, from the first line of "activevyn". */
+static VynResult activeProfile(const char* root, char** name)
+{
+    Buffer bytes;
+    char* path = joined(root, "activevyn", "");
+    size_t length;
+    VynResult result;
+    *name = 0;
+    if (!path)
+        return VynErrorOutOfMemory;
+    result = readLimited(path, VYN_MAX_LINE_BYTES + 1, 0, &bytes);
+    free(path);
+    if (result == VynErrorOutOfMemory)
+        return result;
+    if (result != VynOk || !bytes.data)
+        return VynErrorNoActiveProfile;
+    length = vynFirstLineLength((const char*)bytes.data, bytes.size);
+    if (length == 0 || memchr(bytes.data, 0, length)) {
+        freeBuffer(&bytes);
+        return VynErrorNoActiveProfile;
+    }
+    *name = (char*)malloc(length + 1);
+    if (*name) {
+        memcpy(*name, bytes.data, length);
+        (*name)[length] = 0;
+    }
+    freeBuffer(&bytes);
+    return *name ? VynOk : VynErrorOutOfMemory;
+}
+
+static char* withSlash(const char* root)
+{
+    size_t n = strlen(root);
+    return joined(root, n > 0 && root[n - 1] == '/' ? "" : "/", "");
+}
+
+VynResult vynReadActiveProfile(const char* dataRoot, char* name, size_t nameSize)
+{
+    char* root;
+    char* profile = 0;
+    VynResult result;
+    if (!dataRoot || !*dataRoot || !name)
+        return VynErrorArgument;
+    root = withSlash(dataRoot);
+    if (!root)
+        return VynErrorOutOfMemory;
+    result = activeProfile(root, &profile);
+    free(root);
+    if (result != VynOk)
+        return result;
+    if (strlen(profile) >= nameSize)
+        result = VynErrorArgument;
+    else
+        memcpy(name, profile, strlen(profile) + 1);
+    free(profile);
+    return result;
+}
+
+static VynResult openGame(const char* root, const char* profileName, const char* gameFolder, VynGame* game)
+{
+    char* cfg;
+    int profileThere;
+    VynResult result;
+    if (!isProfileFolderName(profileName))
+        return VynErrorProfileName;
+    game->profilePath = joined(root, profileName, "/");
+    cfg = game->profilePath ? joined(game->profilePath, "vyn.cfg", "") : 0;
+    if (!cfg)
+        return VynErrorOutOfMemory;
+    profileThere = isFolder(game->profilePath) && entryExists(cfg);
+    free(cfg);
+    if (!profileThere)
+        return VynErrorNoProfile;
+    game->gamePath = joined(game->profilePath, gameFolder, "/");
+    if (!game->gamePath)
+        return VynErrorOutOfMemory;
+    if (!entryExists(game->gamePath)) {
+        result = leaveUpdateMarker(game->profilePath);
+        if (result != VynOk)
+            return result;
+        if (mkdir(game->gamePath, 0755) != 0 && errno != EEXIST)
+            return VynErrorCreateFolder;
+    }
+    return isFolder(game->gamePath) ? VynOk : VynErrorNotFolder;
+}
+
+VynResult vynOpenGame(const char* dataRoot, const char* profile, const char* gameFolder, VynGame** out)
+{
+    char* root;
+    char* active = 0;
+    VynGame* game;
+    VynResult result;
+    if (!out)
+        return VynErrorArgument;
+    *out = 0;
+    if (!dataRoot || !*dataRoot || !gameFolder)
+        return VynErrorArgument;
+    if (!isGameFolderName(gameFolder))
+        return VynErrorGameName;
+    root = withSlash(dataRoot);
+    game = (VynGame*)calloc(1, sizeof(VynGame));
+    if (!root || !game) {
+        free(root);
+        free(game);
+        return VynErrorOutOfMemory;
+    }
+    result = profile ? VynOk : activeProfile(root, &active);
+    if (result == VynOk)
+        result = openGame(root, profile ? profile : active, gameFolder, game);
+    free(active);
+    free(root);
+    if (result != VynOk) {
+        vynCloseGame(game);
+        return result;
+    }
+    *out = game;
+    return VynOk;
+}
+
+void vynCloseGame(VynGame* game)
+{
+    if (!game)
+        return;
+    free(game->profilePath);
+    free(game->gamePath);
+    free(game);
+}
+
+const char* vynGamePath(const VynGame* game)
+{
+    return game && game->gamePath ? game->gamePath : "";
+}
+
+/* ==== Title, items, summary ============================================== */
+
+VynResult vynSetTitle(VynGame* game, const char* title, const char* author)
+{
+    char* bytes;
+    VynResult result;
+    if (!game || !title)
+        return VynErrorArgument;
+    if (strlen(title) > VYN_MAX_GAME_TEXT || (author && strlen(author) > VYN_MAX_GAME_TEXT))
+        return VynErrorTextTooLong;
+    if (hasControlByte(title) || (author && hasControlByte(author)))
+        return VynErrorTextBytes;
+    bytes = (char*)malloc(2 * VYN_MAX_GAME_TEXT + 32);
+    if (!bytes)
+        return VynErrorOutOfMemory;
+    strcpy(bytes, "title=");
+    strcat(bytes, title);
+    strcat(bytes, "\r\n");
+    if (author) {
+        strcat(bytes, "author=");
+        strcat(bytes, author);
+        strcat(bytes, "\r\n");
+    }
+    result = writeGameFile(game, "vyn.title", bytes, strlen(bytes));
+    free(bytes);
+    return result;
+}
+
+VynResult vynDefineItem(VynGame* game, int32_t number, int32_t points, int secret)
+{
+    ItemList list;
+    VynItem* item;
+    int32_t otherPoints = 0;
+    int32_t secretFlag = secret ? 1 : 0;
+    size_t i;
+    VynResult result;
+    if (!game)
+        return VynErrorArgument;
+    if (points < 0)
+        return VynErrorPoints;
+    result = readItems(game, &list);
+    if (result != VynOk)
+        return result;
+    item = findItem(&list, number);
+    for (i = 0; i < list.count; ++i)
+        if (&list.items[i] != item)
+            otherPoints = addClamped(otherPoints, list.items[i].points);
+    if (otherPoints > VYN_INT32_MAX - points) {
+        result = VynErrorPoints;
+    } else if (item) {
+        if (item->points != points || item->secret != secretFlag) {
+            item->points = points;
+            item->secret = secretFlag;
+            result = writeItems(game, &list);
+        }
+    } else if (list.count >= VYN_MAX_ITEMS) {
+        result = VynErrorTooLarge;
+    } else {
+        item = &list.items[list.count++];
+        item->number = number;
+        item->points = points;
+        item->secret = secretFlag;
+        item->achieved = 0;
+        result = writeItems(game, &list);
+    }
+    free(list.items);
+    return result;
+}
+
+VynResult vynSetItemAchieved(VynGame* game, int32_t number, int achieved)
+{
+    ItemList list;
+    VynItem* item;
+    VynResult result;
+    if (!game)
+        return VynErrorArgument;
+    result = readItems(game, &list);
+    if (result != VynOk)
+        return result;
+    item = findItem(&list, number);
+    if (!item) {
+        result = VynErrorNoSuchItem;
+    } else if ((item->achieved != 0) != (achieved != 0)) {
+        /* Rewriting "vyn.dat" moves its modification time, which orders
+         * the completed games: an item achieved again changes nothing. */
+        item->achieved = achieved ? 1 : 0;
+        result = writeItems(game, &list);
+    }
+    free(list.items);
+    return result;
+}
+
+VynResult vynAchieveItem(VynGame* game, int32_t number)
+{
+    return vynSetItemAchieved(game, number, 1);
+}
+
+VynResult vynGetItem(VynGame* game, int32_t number, VynItem* out)
+{
+    ItemList list;
+    VynItem* item;
+    VynResult result;
+    if (!game || !out)
+        return VynErrorArgument;
+    result = readItems(game, &list);
+    if (result != VynOk)
+        return result;
+    item = findItem(&list, number);
+    if (item)
+        *out = *item;
+    else
+        result = VynErrorNoSuchItem;
+    free(list.items);
+    return result;
+}
+
+static VynResult writeScore(VynGame* game, int32_t value, int add)
+{
+    ItemList list;
+    VynSummary summary;
+    VynResult result;
+    if (!game)
+        return VynErrorArgument;
+    result = readItems(game, &list);
+    if (result == VynOk)
+        result = readSummary(game, &summary);
+    if (result == VynOk) {
+        summaryOf(&list, add ? addClamped(summary.favouriteScore, value) : value, &summary);
+        result = writeSummary(game, &summary);
+    }
+    free(list.items);
+    return result;
+}
+
+VynResult vynSetFavouriteScore(VynGame* game, int32_t score)
+{
+    return writeScore(game, score, 0);
+}
+
+VynResult vynAddFavouriteScore(VynGame* game, int32_t delta)
+{
+    return writeScore(game, delta, 1);
+}
+
+VynResult vynGetSummary(VynGame* game, VynSummary* out)
+{
+    if (!game || !out)
+        return VynErrorArgument;
+    return readSummary(game, out);
+}
+
+/* ==== Texts ============================================================== */
+
+VynResult vynSetItemText(VynGame* game, const char* language, int32_t number, const char* title,
+                         const char* description)
+{
+    char* name;
+    Buffer bytes;
+    VynTextRecord record, stored;
+    size_t count, i, place;
+    unsigned char* out;
+    VynResult result;
+    if (!game || !title || !description)
+        return VynErrorArgument;
+    if (language && !isLanguageName(language))
+        return VynErrorLanguageName;
+    if (strlen(title) > VYN_MAX_ITEM_TITLE || strlen(description) > VYN_MAX_ITEM_DESCRIPTION)
+        return VynErrorTextTooLong;
+    if (hasControlByte(title) || hasControlByte(description))
+        return VynErrorTextBytes;
+    name = joined("vyn.desc.", language ? language : "default", "");
+    if (!name)
+        return VynErrorOutOfMemory;
+    result = readGameFile(game, name, VYN_MAX_ITEMS * VYN_TEXT_RECORD_BYTES, 1, &bytes);
+    if (result != VynOk) {
+        free(name);
+        return result;
+    }
+    count = bytes.size / VYN_TEXT_RECORD_BYTES;
+    vynMakeTextRecord(number, title, description, &record);
+    vynScrambleTextRecord(&record);
+    place = count;
+    for (i = 0; i < count && place == count; ++i) {
+        vynDecodeTextRecord(bytes.data + i * VYN_TEXT_RECORD_BYTES, &stored);
+        if (stored.number == number)
+            place = i;
+    }
+    if (place == count && count >= VYN_MAX_ITEMS) {
+        freeBuffer(&bytes);
+        free(name);
+        return VynErrorTooLarge;
+    }
+    out = (unsigned char*)malloc((count + 1) * VYN_TEXT_RECORD_BYTES);
+    if (!out) {
+        freeBuffer(&bytes);
+        free(name);
+        return VynErrorOutOfMemory;
+    }
+    if (count > 0)
+        memcpy(out, bytes.data, count * VYN_TEXT_RECORD_BYTES);
+    vynEncodeTextRecord(&record, out + place * VYN_TEXT_RECORD_BYTES);
+    result = writeGameFile(game, name, out, (place == count ? count + 1 : count) * VYN_TEXT_RECORD_BYTES);
+    free(out);
+    freeBuffer(&bytes);
+    free(name);
+    return result;
+}
+
+VynResult vynSetGameLanguage(VynGame* game, const char* language)
+{
+    char* line;
+    VynResult result;
+    if (!game || !language)
+        return VynErrorArgument;
+    if (!isLanguageName(language))
+        return VynErrorLanguageName;
+    /* VYN takes the first line as it stands, a carriage return included, so
+     * the line ends with a bare line feed. */
+    line = joined(language, "\n", "");
+    if (!line)
+        return VynErrorOutOfMemory;
+    result = writeGameFile(game, "vyn.lang", line, strlen(line));
+    free(line);
+    return result;
+}
+
+/* ==== Pictures =========================================================== */
+
+VynResult vynCheckPicture(const void* bmp, size_t size, int icon)
+{
+    const int32_t maxWidth = icon ? VYN_MAX_ICON_WIDTH : VYN_MAX_PICTURE_WIDTH;
+    const int32_t maxHeight = icon ? VYN_MAX_ICON_HEIGHT : VYN_MAX_PICTURE_HEIGHT;
+    VynBmpInfo info;
+    VynResult result;
+    if (size > VYN_MAX_PICTURE_BYTES)
+        return VynErrorPictureSize;
+    result = vynCheckBmp(bmp, size, &info);
+    if (result != VynOk)
+        return result;
+    if (info.width > maxWidth || info.height > maxHeight || -info.height > maxHeight)
+        return VynErrorPictureSize;
+    return VynOk;
+}
+
+static VynResult writePicture(VynGame* game, const char* name, const void* bmp, size_t size, int icon)
+{
+    VynResult result;
+    if (!game || !bmp)
+        return VynErrorArgument;
+    result = vynCheckPicture(bmp, size, icon);
+    return result == VynOk ? writeGameFile(game, name, bmp, size) : result;
+}
+
+/* A picture from a file: a regular file, read no further than the largest
+ * picture VYN has room for. */
+static VynResult copyPicture(VynGame* game, const char* name, const char* path, int icon)
+{
+    Buffer bytes;
+    VynResult result;
+    struct stat st;
+    if (!game || !path)
+        return VynErrorArgument;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return VynErrorRead;
+    result = readLimited(path, VYN_MAX_PICTURE_BYTES, 1, &bytes);
+    if (result == VynErrorTooLarge)
+        return VynErrorPictureSize;
+    if (result != VynOk)
+        return result;
+    result = writePicture(game, name, bytes.data ? (const void*)bytes.data : "", bytes.size, icon);
+    freeBuffer(&bytes);
+    return result;
+}
+
+/* "001" .. "050". */
+static VynResult pictureName(int32_t number, char name[4])
+{
+    if (number < VYN_FIRST_PICTURE || number > VYN_LAST_PICTURE)
+        return VynErrorPictureNumber;
+    name[0] = (char)('0' + number / 100);
+    name[1] = (char)('0' + number / 10 % 10);
+    name[2] = (char)('0' + number % 10);
+    name[3] = 0;
+    return VynOk;
+}
+
+VynResult vynSetItemPicture(VynGame* game, int32_t number, const char* bmpPath)
+{
+    char name[4];
+    VynResult result;
+    if (!game)
+        return VynErrorArgument;
+    result = pictureName(number, name);
+    return result == VynOk ? copyPicture(game, name, bmpPath, 0) : result;
+}
+
+VynResult vynSetItemPictureData(VynGame* game, int32_t number, const void* bmp, size_t size)
+{
+    char name[4];
+    VynResult result;
+    if (!game || !bmp)
+        return VynErrorArgument;
+    result = pictureName(number, name);
+    return result == VynOk ? writePicture(game, name, bmp, size, 0) : result;
+}
+
+VynResult vynSetGameIcon(VynGame* game, const char* bmpPath)
+{
+    return copyPicture(game, "vyn.icon", bmpPath, 1);
+}
+
+VynResult vynSetGameIconData(VynGame* game, const void* bmp, size_t size)
+{
+    return writePicture(game, "vyn.icon", bmp, size, 1);
+}

@@ -1,0 +1,212 @@
+// `vyn-card preview`: the profile card of a profile and the record browser
+// of one of its games, drawn without a window by the program's own screens,
+// as the player will see them after VYN's start-up on that card.
+//
+// The program recounts a profile whose "update" marker is there and rewrites
+// its caches, so the profile is copied into a temporary card first: the
+// card previewed is never changed.
+#include "tools/card/preview.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ftw.h>
+
+#include "app/app_state.h"
+#include "app/media.h"
+#include "app/program.h"
+#include "i18n/string_table.h"
+#include "profiles/profile_list.h"
+#include "records/game_files.h"
+#include "render/draw.h"
+#include "screens/profile_select.h"
+#include "screens/record_browser.h"
+#include "sdk/regular_file.h"
+#include "tools/card/program_files.h"
+
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return std::remove(path);
+}
+
+// A temporary card removed with everything in it at the end.
+struct TemporaryCard {
+    TemporaryCard()
+    {
+        char pattern[] = "/tmp/vyn-preview-XXXXXX";
+        if (!mkdtemp(pattern))
+            throw CardError("cannot make a temporary folder for the preview");
+        path = std::string(pattern) + "/";
+    }
+    ~TemporaryCard() { nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+    std::string path;
+};
+
+// A copy with the original's modification time: VYN orders the completed
+// games by that of their "vyn.dat".
+void copyFile(const std::string& from, const std::string& to)
+{
+    std::string bytes;
+    struct stat st;
+    if (!isRegularFile(from) || stat(from.c_str(), &st) != 0 || !readWholeFile(from, bytes))
+        return;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!writeFileAtomically(to, bytes) || utimensat(AT_FDCWD, to.c_str(), times, 0) != 0)
+        throw CardError("cannot copy " + from + " for the preview");
+}
+
+// What VYN reads of a profile: its own files and, one level down, the
+// files of each game folder.
+void copyProfile(const std::string& from, const std::string& to)
+{
+    if (mkdir(to.c_str(), 0700) != 0)
+        throw CardError("cannot make " + to);
+    for (const std::string& name : listFolder(from)) {
+        if (isFolder(from + name)) {
+            const std::string folder = to + name + "/";
+            if (mkdir(folder.c_str(), 0700) != 0)
+                throw CardError("cannot make " + folder);
+            for (const std::string& file : listFolder(from + name + "/"))
+                copyFile(from + name + "/" + file, folder + file);
+        } else if (name == "update") {
+            writeFileAtomically(to + name, "");
+        } else {
+            copyFile(from + name, to + name);
+        }
+    }
+}
+
+// SDL without a window, the program's fonts and media, from the program's
+// folder; everything released at the end.
+struct Session {
+    explicit Session(const std::string& program) : here(program)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            throw CardError(std::string("cannot start SDL: ") + SDL_GetError());
+        app = AppState{};
+        app.screen = SDL_SetVideoMode(screenWidth, screenHeight, 16, 0);
+        TTF_Init();
+        app.smallFont = TTF_OpenFont("media/pfcb.ttf", 8);
+        app.largeFont = TTF_OpenFont("media/pfcb.ttf", 16);
+        if (!app.screen || !app.smallFont || !app.largeFont)
+            throw CardError("cannot draw: " + program + " lacks media/pfcb.ttf, or SDL has no screen");
+    }
+    ~Session()
+    {
+        releaseLoadedImages();
+        if (app.smallFont)
+            TTF_CloseFont(app.smallFont);
+        if (app.largeFont)
+            TTF_CloseFont(app.largeFont);
+        app.smallFont = app.largeFont = nullptr;
+        TTF_Quit();
+        SDL_Quit();
+        app.screen = nullptr;
+    }
+    InProgramFolder here;
+};
+
+void press(int button)
+{
+    SDL_Event event = {};
+    event.type = SDL_JOYBUTTONDOWN;
+    event.jbutton.which = 0;
+    event.jbutton.button = Uint8(button);
+    event.jbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&event);
+}
+
+// One frame of the program's own loop (without its pacing).
+void frame()
+{
+    runFrame();
+}
+
+void save(const std::string& path)
+{
+    if (SDL_SaveBMP(app.screen, path.c_str()) != 0)
+        throw CardError("cannot write " + path);
+}
+
+}  // namespace
+
+std::vector<std::string> drawPreview(const PreviewRequest& request)
+{
+    const std::string root = withTrailingSlash(request.root);
+    const std::string profile = chooseProfile(root, request.profile);
+    if (!isFolder(root + profile) || !pathExists(root + profile + "/vyn.cfg"))
+        throw CardError(root + profile + " is not a profile (a folder with a vyn.cfg)");
+    // Paths the user gave stay valid once the program's folder is current.
+    char* absolute = realpath(".", nullptr);
+    const std::string here = absolute ? std::string(absolute) + "/" : "";
+    free(absolute);
+    const std::string out = request.outPrefix.empty() || request.outPrefix[0] == '/' ? request.outPrefix
+                                                                                     : here + request.outPrefix;
+    TemporaryCard card;
+    copyProfile(root + profile + "/", card.path + profile + "/");
+
+    Session session(request.program);
+    app.dataRoot = card.path;
+    scanLanguages();
+    selectLanguage("English");
+    discoverProfiles();
+    if (app.profiles.empty())
+        throw CardError(root + profile + "/vyn.cfg cannot be read");
+    if (!request.language.empty())
+        app.profiles[0].language = request.language;
+    if (!writeFileAtomically(card.path + "activevyn", profile))
+        throw CardError("cannot write the temporary card");
+    loadStartupProfile();
+    loadFixedMedia();
+
+    std::vector<std::string> written;
+    frame();
+    save(out + "-card.bmp");
+    written.push_back(out + "-card.bmp");
+
+    press(13);  // B: the record browser, at the first game
+    frame();
+    if (app.gameList.empty()) {
+        if (!request.game.empty())
+            throw CardError("profile " + profile + " has no game to show");
+        return written;
+    }
+    int index = 0;
+    if (!request.game.empty()) {
+        while (index < int(app.gameList.size()) && app.gameList[size_t(index)] != request.game)
+            ++index;
+        if (index == int(app.gameList.size()))
+            throw CardError("profile " + profile + " has no game " + quoted(request.game) +
+                            " (a folder holding vyn.dat)");
+    }
+    for (int i = 0; i < index; ++i)
+        press(11);  // R: the next game
+    frame();
+    if (request.item != 0) {
+        const std::vector<RecordItem>& items = app.gameRecord.items;
+        size_t position = 0;
+        while (position < items.size() && items[position].number != request.item)
+            ++position;
+        if (position == items.size())
+            throw CardError("game " + quoted(request.game) + " has no item " + std::to_string(request.item));
+        if (position >= app.gameRecord.texts.size())
+            throw CardError("the player cannot select item " + std::to_string(request.item) +
+                            ": the cursor reaches only the first " +
+                            std::to_string(app.gameRecord.texts.size()) +
+                            " cells, one for each text record in the profile's language");
+        app.gridColumn = int32_t(position % 10 + 1);
+        app.gridRow = int32_t(position / 10 + 1);
+    }
+    frame();
+    save(out + "-browser.bmp");
+    written.push_back(out + "-browser.bmp");
+    return written;
+}
