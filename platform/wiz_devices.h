@@ -1,0 +1,56 @@
+// Everything the console's platform layer assumes about the console's
+// devices, in one place. What nobody here could check on the hardware is
+// marked "unverified": a wrong guess there must only cost a change of this
+// table (vyn-probe in the package reports what the console really does).
+#pragma once
+
+namespace wiz {
+
+// The screen: 320 x 240, 16-bit RGB565, 640 bytes a line. The layer asks the
+// framebuffer for its geometry and keeps these values when it will not say
+// (a plain file standing in for it).
+constexpr const char* framebufferPath = "/dev/fb0";
+constexpr int fallbackWidth = 320;
+constexpr int fallbackHeight = 240;
+constexpr int fallbackBitsPerPixel = 16;
+
+// The buttons: reading 4 bytes from the start of this device gives the held
+// buttons, bit n = button n, little-endian.
+constexpr const char* buttonPath = "/dev/GPIO";
+constexpr int buttonWordBytes = 4;
+// Button numbers (the joystick button numbers the screens read).
+constexpr int buttonUp = 0, buttonLeft = 2, buttonDown = 4, buttonRight = 6;
+constexpr int buttonCount = 19;  // bits 0..18 are in use
+// A diagonal bit stands for both of its directions.
+struct Diagonal {
+    int bit;
+    int first;
+    int second;
+};
+constexpr Diagonal diagonals[] = {
+    {1, buttonUp, buttonLeft},     // up-left
+    {3, buttonDown, buttonLeft},   // down-left
+    {5, buttonDown, buttonRight},  // down-right
+    {7, buttonUp, buttonRight},    // up-right
+};
+
+// The touchscreen (unverified): an input event device with absolute X and Y
+// axes; the first of these that reports both is taken. Missing is not fatal.
+constexpr const char* touchscreenPaths[] = {"/dev/input/event0", "/dev/input/event1", "/dev/input/event2",
+                                            "/dev/input/event3", "/dev/input/touchscreen0"};
+// Calibration in tslib's format: seven integers a0..a6,
+// x = (a2 + a0*X + a1*Y) / a6, y = (a5 + a3*X + a4*Y) / a6.
+constexpr const char* pointercalPath = "/etc/pointercal";
+// Without calibration the axis ranges the device reports are scaled onto the
+// screen; a device that reports none is taken as a 12-bit converter
+// (unverified).
+constexpr int fallbackAxisMin = 0;
+constexpr int fallbackAxisMax = 4095;
+
+// Sound: SDL's OSS driver opens /dev/dsp itself (nothing to configure here).
+
+// Leaving: the console's menu, started from its own folder.
+constexpr const char* menuFolder = "/usr/gp2x";
+constexpr const char* menuProgram = "/usr/gp2x/gp2xmenu";
+
+}  // namespace wiz
