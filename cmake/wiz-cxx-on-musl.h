@@ -17,4 +17,45 @@ enum {
     _ISxdigit = _ISbit(4), _ISspace = _ISbit(5), _ISprint = _ISbit(6), _ISgraph = _ISbit(7),
     _ISblank = _ISbit(8), _IScntrl = _ISbit(9), _ISpunct = _ISbit(10), _ISalnum = _ISbit(11)
 };
+
+/* The C++ headers' timed waits on a chosen clock (std::mutex and
+ * std::condition_variable with steady_clock) call two GNU libc functions;
+ * here they wait on the real-time clock for the same span. */
+#include <pthread.h>
+#include <time.h>
+static inline struct timespec vyn_realtime_deadline(clockid_t clock, const struct timespec* deadline)
+{
+    struct timespec now_on_clock, now, at;
+    long long ns;
+    clock_gettime(clock, &now_on_clock);
+    clock_gettime(CLOCK_REALTIME, &now);
+    ns = (long long)(deadline->tv_sec - now_on_clock.tv_sec) * 1000000000LL + (deadline->tv_nsec - now_on_clock.tv_nsec);
+    if (ns < 0)
+        ns = 0;
+    ns += now.tv_nsec;
+    at.tv_sec = now.tv_sec + (time_t)(ns / 1000000000LL);
+    at.tv_nsec = (long)(ns % 1000000000LL);
+    return at;
+}
+static inline int pthread_cond_clockwait(pthread_cond_t* cond, pthread_mutex_t* mutex, clockid_t clock,
+                                         const struct timespec* deadline)
+{
+    struct timespec at = vyn_realtime_deadline(clock, deadline);
+    return pthread_cond_timedwait(cond, mutex, &at);
+}
+static inline int pthread_mutex_clocklock(pthread_mutex_t* mutex, clockid_t clock, const struct timespec* deadline)
+{
+    struct timespec at = vyn_realtime_deadline(clock, deadline);
+    return pthread_mutex_timedlock(mutex, &at);
+}
+static inline int pthread_rwlock_clockrdlock(pthread_rwlock_t* lock, clockid_t clock, const struct timespec* deadline)
+{
+    struct timespec at = vyn_realtime_deadline(clock, deadline);
+    return pthread_rwlock_timedrdlock(lock, &at);
+}
+static inline int pthread_rwlock_clockwrlock(pthread_rwlock_t* lock, clockid_t clock, const struct timespec* deadline)
+{
+    struct timespec at = vyn_realtime_deadline(clock, deadline);
+    return pthread_rwlock_timedwrlock(lock, &at);
+}
 #endif

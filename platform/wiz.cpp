@@ -29,6 +29,7 @@
 #include "app/app_state.h"
 #include "platform/wiz_devices.h"
 #include "platform/wiz_input.h"
+#include "platform/wiz_report.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ struct Touch {
     int rawX = 0, rawY = 0;
     bool down = false, downBefore = false;
     int x = 0, y = 0;
+    std::string path;
     std::vector<uint8_t> partial;  // an event cut by the end of what was read
 } touch;
 
@@ -142,11 +144,9 @@ void queueButton(int button, bool down)
 // for it works the same) and queues one event per changed button.
 void readButtons()
 {
-    uint8_t word[wiz::buttonWordBytes];
-    if (buttonFd < 0 || pread(buttonFd, word, sizeof word, 0) != ssize_t(sizeof word))
+    if (buttonFd < 0)
         return;
-    const uint32_t raw = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
-    const uint32_t held = wiz::heldButtons(raw);
+    const uint32_t held = wiz::heldButtons(wiz::rawButtonWord());
     uint32_t now = heldBefore;
     for (int b = wiz::firstChange(now, held); b >= 0; b = wiz::firstChange(now, held)) {
         now ^= 1u << b;
@@ -192,6 +192,7 @@ void openTouchscreen()
             continue;
         }
         touch.fd = fd;
+        touch.path = path;
         wiz::TouchCalibration& c = touch.calibration;
         std::string text;
         if (readTextFile(wiz::pointercalPath, text) && wiz::parsePointercal(text, c))
@@ -317,10 +318,7 @@ bool platformOpenButtons()
         return false;
     }
     // Buttons already held at start-up are not presses.
-    uint8_t word[wiz::buttonWordBytes];
-    if (pread(buttonFd, word, sizeof word, 0) == ssize_t(sizeof word))
-        heldBefore = wiz::heldButtons(uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 |
-                                      uint32_t(word[3]) << 24);
+    heldBefore = wiz::heldButtons(wiz::rawButtonWord());
     return true;
 }
 
@@ -364,6 +362,47 @@ void platformCloseScreen()
     if (touch.fd >= 0)
         close(touch.fd);
     touch.fd = -1;
+}
+
+std::string wiz::framebufferReport()
+{
+    char line[160];
+    if (fb.fd < 0)
+        std::snprintf(line, sizeof line, "%s does not open", framebufferPath);
+    else
+        std::snprintf(line, sizeof line, "%s: %dx%d, %d bits a pixel, %d bytes a line", framebufferPath, fb.width,
+                      fb.height, fb.bitsPerPixel, fb.lineBytes);
+    return line;
+}
+
+std::string wiz::touchscreenReport()
+{
+    if (touch.fd < 0)
+        return "no touchscreen found";
+    const TouchCalibration& c = touch.calibration;
+    char line[200];
+    if (c.fromPointercal)
+        std::snprintf(line, sizeof line, "touchscreen %s, calibrated by %s", touch.path.c_str(), pointercalPath);
+    else
+        std::snprintf(line, sizeof line, "touchscreen %s, axes x %d..%d, y %d..%d", touch.path.c_str(), c.minX, c.maxX,
+                      c.minY, c.maxY);
+    return line;
+}
+
+void wiz::lastTouch(int& rawX, int& rawY, int& x, int& y)
+{
+    rawX = touch.rawX;
+    rawY = touch.rawY;
+    x = touch.x;
+    y = touch.y;
+}
+
+uint32_t wiz::rawButtonWord()
+{
+    uint8_t word[buttonWordBytes];
+    if (buttonFd < 0 || pread(buttonFd, word, sizeof word, 0) != ssize_t(sizeof word))
+        return 0;
+    return uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
 }
 
 int platformHandOver()

@@ -21,6 +21,11 @@ constexpr int buttonWordBytes = 4;
 // Button numbers (the joystick button numbers the screens read).
 constexpr int buttonUp = 0, buttonLeft = 2, buttonDown = 4, buttonRight = 6;
 constexpr int buttonCount = 19;  // bits 0..18 are in use
+// Their names, for the probe's report.
+constexpr const char* buttonNames[buttonCount] = {
+    "up", "up-left", "left", "down-left", "down", "down-right", "right", "up-right", "menu", "select",
+    "L", "R", "A", "B", "X", "Y", "volume up", "volume down", "stick push"};
+constexpr int buttonMenu = 8, buttonSelect = 9;
 // A diagonal bit stands for both of its directions.
 struct Diagonal {
     int bit;

@@ -61,17 +61,19 @@ make_package() {
   # Stripped copies: the card is small and the console loads them from it.
   arm-linux-gnueabi-strip -o "$folder/vyn" "$wiz/runtime/vyn"
   arm-linux-gnueabi-strip -o "$folder/vyn-card" "$wiz/runtime/vyn-card"
+  arm-linux-gnueabi-strip -o "$folder/vyn-probe" "$wiz/runtime/vyn-probe"
   cp -r "$wiz/runtime/media" "$wiz/runtime/lang" "$folder/"
   rm -f "$folder/media/.stamp" "$folder/lang/.stamp"
   cp "$source/scripts/vyn.gpe" "$folder/vyn.gpe"
+  cp "$source/scripts/vyn-probe.gpe" "$folder/vyn-probe.gpe"
   "$host/vyn-media" --icon "$folder/icon.png" || fail "the media generator did not draw the icon"
   cp "$source/docs/console-readme.txt" "$folder/README.txt"
-  cp "$source/scripts/vyn.ini" "$card/game/vyn.ini"
-  chmod 755 "$folder/vyn" "$folder/vyn-card" "$folder/vyn.gpe"
+  cp "$source/scripts/vyn.ini" "$source/scripts/vyn-probe.ini" "$card/game/"
+  chmod 755 "$folder/vyn" "$folder/vyn-card" "$folder/vyn-probe" "$folder/vyn.gpe" "$folder/vyn-probe.gpe"
   # What a game links against: apart from the player's package.
   cp "$source/sdk/vyn_sdk.h" "$wiz/libvynsdk.a" "$package/sdk/"
 
-  for program in vyn vyn-card; do
+  for program in vyn vyn-card vyn-probe; do
     if arm-linux-gnueabi-readelf -lW "$folder/$program" | grep -q 'INTERP'; then
       fail "$program asks for a program interpreter: it is not static"
     fi

@@ -12,8 +12,9 @@
 #  - FreeType, SDL 1.2 and SDL_mixer: built here from Debian's source
 #    packages at pinned versions, configured for the console: no X11, ALSA or
 #    PulseAudio; OSS sound; SDL's dummy video driver (the platform layer writes
-#    the framebuffer itself); no joystick driver (the platform layer reads the
-#    button device); SDL_mixer with WAV only, all the program plays.
+#    the framebuffer itself); the joystick subsystem stays for the desktop
+#    platform layer's test programs (the console's layer reads the button
+#    device itself); SDL_mixer with WAV only, all the program plays.
 #  - SDL_ttf: Debian's armel static archive of the same version (one C file
 #    that needs only the C library, SDL and FreeType; checked below).
 #
@@ -40,7 +41,7 @@ ttf_package=libsdl-ttf2.0-dev=2.0.11-6
 linux_headers=/usr/arm-linux-gnueabi/include
 
 # Raise this when the way the folder is built changes: the next run builds it again.
-recipe=1
+recipe=2
 stamp_text() {
   echo "recipe $recipe, musl-dev $musl_version"
   echo "$sdl_source $mixer_source $freetype_source $ttf_package"
@@ -179,7 +180,7 @@ unpack libsdl1.2 sdl
    --disable-video-ggi --disable-video-aalib --disable-video-caca --disable-video-opengl \
    --disable-video-ps3 --disable-video-wscons --disable-input-tslib --enable-video-dummy \
    --disable-alsa --disable-pulseaudio --disable-esd --disable-arts --disable-nas --enable-oss \
-   --disable-diskaudio --enable-dummyaudio --disable-joystick --disable-cdrom --disable-assembly \
+   --disable-diskaudio --enable-dummyaudio --disable-cdrom --disable-assembly \
    --enable-threads --enable-timers --enable-events --enable-audio --enable-video &&
  build_log make -j"$jobs" && build_log make install)
 

@@ -164,9 +164,10 @@ int main(int argc, char** argv)
 }
 GAME
   read -r -a arm_cc <<< "$VYN_ARM_CC"
-  # The kit is C++ inside: a C game links the C++ run-time, here statically.
+  # The kit is C++ inside: a C game links the C++ run-time (everything is
+  # static with the console's compiler).
   "${arm_cc[@]}" -std=c99 -Wall -Wextra -Werror -I "$VYN_SOURCE_DIR/sdk" -o "$work/game-arm" "$work/game.c" \
-    "$VYN_ARM_SDK_LIB" -static-libgcc -Wl,-Bstatic -lstdc++ -Wl,-Bdynamic -lm ||
+    "$VYN_ARM_SDK_LIB" -lstdc++ -lm ||
     { fail "the C game does not build for ARM against libvynsdk.a"; exit 1; }
   cc -std=c99 -Wall -Wextra -Werror -I "$VYN_SOURCE_DIR/sdk" -o "$work/game-host" "$work/game.c" \
     "$VYN_HOST_BUILD/libvynsdk.a" -lstdc++ -lm || { fail "the C game does not build here"; exit 1; }
@@ -266,8 +267,12 @@ standin)
   printf '#!/bin/busybox sh\necho "gp2xmenu started in $PWD" > /tmp/gp2xmenu.txt\n' > "$root/usr/gp2x/gp2xmenu"
   chmod 755 "$root/usr/gp2x/gp2xmenu"
 
-  chroot "$root" /bin/busybox sh -c 'cd /game/vyn && exec /qemu-arm-static -cpu arm926 -r 2.6.24 ./vyn' \
-    > "$work/program.txt" 2>&1 &
+  # -strace lists every system call (on the error output) for the audit.
+  in_root() {  # command line run in the root, from the program's folder
+    chroot "$root" /bin/busybox sh -c "cd /game/vyn && $1"
+  }
+  arm_in_root='/qemu-arm-static -strace -cpu arm926 -r 2.6.24'
+  in_root "exec $arm_in_root ./vyn" > "$work/program.txt" 2>&1 &
   program=$!
 
   # Each flip rewrites the framebuffer file: its time counts frames.
@@ -322,7 +327,7 @@ standin)
   }
   walk() { for token in "$@"; do if [[ "$token" == =* ]]; then capture "${token#=}"; else press "$token"; fi; done; }
 
-  wait_frames 5 || fail "the program drew no frames: $(cat "$work/program.txt")"
+  wait_frames 5 || fail "the program drew no frames: $(grep -av "^[0-9]* " "$work/program.txt" | tail -5)"
   touch_event 3 0 2000; touch_event 3 1 2000; touch_event 1 330 1; touch_event 0 0 0
   touch_event 1 330 0; touch_event 0 0 0
   walk =card
@@ -342,12 +347,34 @@ standin)
     kill -9 "$program"
     fail "the program did not end after the farewell"
   fi
-  wait "$program" || fail "the program ended with status $? ($(cat "$work/program.txt"))"
+  wait "$program" || fail "the program ended with status $? ($(grep -av "^[0-9]* " "$work/program.txt" | tail -5))"
   [ "$shot" -eq "${#shots[@]}" ] || fail "$shot frames compared, the host walk drew ${#shots[@]}"
   [ -s "$root/mnt/sd/vyn/activevyn" ] || fail "leaving did not write the active-profile marker"
   [ "$(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null)" = "gp2xmenu started in /usr/gp2x" ] ||
     fail "the console menu was not started from /usr/gp2x"
   [ "$failed" -eq 0 ] && echo "the packaged program walked through every screen in the stand-in root, frame for frame the host build's, and handed over to the console menu"
+
+  # The same root with a sound device that works (SDL's dummy sound
+  # driver): the sound thread's calls join the audit. Start, a few frames,
+  # leave through the menu.
+  rm -f "$root/tmp/gp2xmenu.txt"
+  buttons 0
+  in_root "SDL_AUDIODRIVER=dummy exec $arm_in_root ./vyn" > "$work/program-sound.txt" 2>&1 &
+  program=$!
+  wait_frames 5 || fail "the program with sound drew no frames"
+  walk Menu Down Down B
+  buttons $((1 << ${bit[B]}))
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the program with sound did not end"; }
+  grep -aq '^[0-9]* clone(' "$work/program-sound.txt" || fail "the program with sound started no sound thread"
+  # The card tool's commands on the card, in the root too.
+  for command in "dump /mnt/sd/vyn" "validate /mnt/sd/vyn" "demo /tmp/democard"; do
+    in_root "exec $arm_in_root ./vyn-card $command" > "$work/card-$(cut -d' ' -f1 <<< "$command").txt" 2>&1 ||
+      fail "vyn-card $command failed in the root"
+  done
+
+  echo "== the system calls of the whole session against the console's kernel"
+  bash "$(dirname "$0")/syscall-audit.sh" "$work"/program*.txt "$work"/card-*.txt || failed=1
   ;;
 
 *)
