@@ -3,9 +3,10 @@
 #   make run     install what is missing, build, and start VYN on the demo card
 #   make test    install what is missing, build with the sanitizers, run every test
 #   make fuzz    fuzz every reader of card and language files for FUZZ_SECONDS each
-#   make console the console build: install the cross packages, build for ARM,
-#                check the ARM programs under emulation, make the card's folder
-#                (build-wiz/package/vyn; see docs/console.md)
+#   make console the console build: install the cross packages, build the
+#                console's libraries (cached), build static ARM programs, check
+#                them under emulation, make the card's package
+#                (build-wiz/vyn-wiz.zip; see docs/console.md)
 
 BUILD      ?= build
 TESTBUILD  ?= build-test
