@@ -30,6 +30,7 @@
 #include "platform/wiz_devices.h"
 #include "platform/wiz_input.h"
 #include "platform/wiz_report.h"
+#include "sdk/files.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ struct Framebuffer {
     int bitsPerPixel = wiz::fallbackBitsPerPixel;
     int lineBytes = wiz::fallbackWidth * wiz::fallbackBitsPerPixel / 8;
     long offset = 0;  // the visible page's first byte
+    bool told = false;  // the geometry came from the framebuffer itself
     std::vector<uint8_t> frame;
 } fb;
 
@@ -86,6 +88,7 @@ void openFramebuffer()
         if (ioctl(fb.fd, FBIOGET_FSCREENINFO, &fix) == 0 && int(fix.line_length) >= fb.lineBytes)
             fb.lineBytes = int(fix.line_length);
         fb.offset = long(var.yoffset) * fb.lineBytes + long(var.xoffset) * fb.bitsPerPixel / 8;
+        fb.told = true;
     }
     fb.frame.assign(size_t(fb.lineBytes) * fb.height, 0);
 }
@@ -155,19 +158,6 @@ void readButtons()
     heldBefore = held;
 }
 
-bool readTextFile(const char* path, std::string& text)
-{
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return false;
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    std::fclose(f);
-    return true;
-}
-
 bool axisRange(int fd, int axis, int& low, int& high)
 {
     input_absinfo info;
@@ -195,7 +185,7 @@ void openTouchscreen()
         touch.path = path;
         wiz::TouchCalibration& c = touch.calibration;
         std::string text;
-        if (readTextFile(wiz::pointercalPath, text) && wiz::parsePointercal(text, c))
+        if (readWholeFile(wiz::pointercalPath, text) && wiz::parsePointercal(text, c))
             return;
         if (!axisRange(fd, absX, c.minX, c.maxX)) {
             c.minX = wiz::fallbackAxisMin;
@@ -370,8 +360,8 @@ std::string wiz::framebufferReport()
     if (fb.fd < 0)
         std::snprintf(line, sizeof line, "%s does not open", framebufferPath);
     else
-        std::snprintf(line, sizeof line, "%s: %dx%d, %d bits a pixel, %d bytes a line", framebufferPath, fb.width,
-                      fb.height, fb.bitsPerPixel, fb.lineBytes);
+        std::snprintf(line, sizeof line, "%s: %dx%d, %d bits a pixel, %d bytes a line%s", framebufferPath, fb.width,
+                      fb.height, fb.bitsPerPixel, fb.lineBytes, fb.told ? "" : " (assumed: no geometry given)");
     return line;
 }
 

@@ -373,6 +373,28 @@ standin)
       fail "vyn-card $command failed in the root"
   done
 
+  # The probe, as a player would run it: buttons, a touch through the
+  # calibration file, then menu + select.
+  printf '80 0 -6400 0 60 2000 1000\n' > "$root/etc/pointercal"
+  : > "$root/dev/input/event0"
+  buttons 0
+  in_root "exec $arm_in_root ./vyn-probe" > "$work/program-probe.txt" 2>&1 &
+  program=$!
+  wait_frames 5 || fail "the probe drew no frames"
+  press B
+  touch_event 3 0 2080; touch_event 3 1 1000; touch_event 1 330 1; touch_event 0 0 0
+  touch_event 1 330 0; touch_event 0 0 0
+  wait_frames 3 || fail "the probe stopped drawing"
+  buttons $(((1 << ${bit[Menu]}) | (1 << 9)))
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the probe did not end on menu + select"; }
+  probe="$root/mnt/sd/game/vyn/vyn-probe.txt"
+  for want in "kernel: Linux 2.6.24 armv5tel" "/dev/fb0: 320x240, 16 bits a pixel, 640 bytes a line (assumed: no geometry given)" \
+              "/dev/dsp opens" "touchscreen /dev/input/event0, calibrated by /etc/pointercal" "buttons 0x02000: B" \
+              "touch down: raw 2080,1000 -> screen 160,62" "buttons 0x00300: menu + select" "ended by menu + select"; do
+    grep -qxF "$want" "$probe" 2>/dev/null || fail "vyn-probe.txt lacks the line '$want'"
+  done
+
   echo "== the system calls of the whole session against the console's kernel"
   bash "$(dirname "$0")/syscall-audit.sh" "$work"/program*.txt "$work"/card-*.txt || failed=1
   ;;
