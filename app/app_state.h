@@ -1,5 +1,8 @@
-// AppState: the one process-wide state that every module reads and writes
-// directly, with the screen and menu enumerations and the display constants.
+// Everything the program keeps between frames lives in one struct, AppState,
+// and there is exactly one of it (app). Screens, widgets and loaders all
+// work on it in place instead of passing state around. Next to it: which
+// screen and which pop-up menu are showing, and the fixed sizes of the
+// display.
 #pragma once
 
 #include <SDL/SDL.h>
@@ -32,8 +35,8 @@ constexpr int soundVolume = 120;
 constexpr int frameBudgetMs = 16;
 
 struct AppState {
-    // Where the card lives; always ends in a slash. The platform layer may
-    // point it elsewhere on the host.
+    // Where the players live on the memory card, slash at the end. On the
+    // desktop the platform layer may move it.
     std::string dataRoot = "/mnt/sd/vyn/";
     // Factor between screen pixels and window pixels (1 on the console).
     int displayScale = 1;
@@ -58,7 +61,8 @@ struct AppState {
     TTF_Font* largeFont = nullptr;
     Mix_Chunk* nextSound = nullptr;
 
-    // Fixed media (null when a file failed to load).
+    // Pictures from media/ that every run needs (null if one would not load;
+    // drawing a null picture is skipped).
     SDL_Surface* backgroundImage = nullptr;
     SDL_Surface* cardImage = nullptr;
     SDL_Surface* buttonPadIcon = nullptr;

@@ -3,50 +3,7 @@
 #include "app/media.h"
 
 #include "app/app_state.h"
-#include "records/game_files.h"
-#include "records/ranking.h"
-#include "render/draw_cache.h"
-
-static SDL_Surface* loadBitmap(const std::string& fileName)
-{
-    SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
-    if (!stream)
-        return nullptr;
-    return SDL_LoadBMP_RW(stream, 1);
-}
-
-static Uint32 magentaKey(SDL_Surface* target)
-{
-    // The key is mapped for the screen's format, which the images share.
-    SDL_PixelFormat* format = app.screen ? app.screen->format : target->format;
-    return SDL_MapRGB(format, 255, 0, 255);
-}
-
-SDL_Surface* loadKeyedImage(const std::string& fileName)
-{
-    SDL_Surface* loaded = loadBitmap(fileName);
-    if (!loaded)
-        return nullptr;
-    SDL_Surface* result = SDL_CreateRGBSurface(SDL_SRCCOLORKEY, loaded->w, loaded->h, 16, 0, 0, 0, 0);
-    if (!result) {
-        SDL_FreeSurface(loaded);
-        return nullptr;
-    }
-    SDL_Rect source;
-    source.x = 0;
-    source.y = 0;
-    source.w = Uint16(loaded->w);
-    source.h = Uint16(loaded->h);
-    SDL_Rect at;
-    at.x = 0;
-    at.y = 0;
-    SDL_BlitSurface(loaded, &source, result, &at);
-    // Run-length encoded on first use: the blit skips the magenta runs and
-    // copies the others, which draws exactly what a pixel-by-pixel test does.
-    SDL_SetColorKey(result, keyedImageFlags(), magentaKey(result));
-    SDL_FreeSurface(loaded);
-    return result;
-}
+#include "app/keyed_image.h"
 
 static SDL_Surface* loadBackground(const std::string& fileName)
 {
@@ -127,25 +84,14 @@ void releaseSound()
     Mix_CloseAudio();
 }
 
-static void freeSurface(SDL_Surface*& surface)
-{
-    if (surface)
-        SDL_FreeSurface(surface);
-    surface = nullptr;
-}
-
 void releaseMedia()
 {
-    freeSurface(app.backgroundImage);
+    freeImage(app.backgroundImage);
     for (const FixedImage& image : fixedImages)
-        freeSurface(app.*image.field);
+        freeImage(app.*image.field);
     for (int kind = 0; kind < avatarPartKindCount; ++kind) {
         for (SDL_Surface*& image : app.avatarPartImages[kind])
-            freeSurface(image);
+            freeImage(image);
         app.avatarPartImages[kind].clear();
     }
-    releaseItemIcons();
-    releaseRankingIcons();
-    // Rendered texts belong to fonts that may be closed next.
-    clearTextCache();
 }

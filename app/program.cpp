@@ -9,8 +9,10 @@
 #include "platform/platform.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
+#include "records/game_files.h"
 #include "records/ranking.h"
 #include "records/record_store.h"
+#include "render/draw_cache.h"
 #include "render/keyboard.h"
 #include "screens/profile_editor.h"
 #include "screens/profile_select.h"
@@ -21,11 +23,7 @@ static const char* const windowTitle = "VYN for GP2X-Wiz (2010) by Tamsolver";
 void loadStartupProfile()
 {
     readActiveProfile();
-    if (hasPendingUpdate())
-        rebuildRecordSummary();
-    else
-        loadProfileTotals();
-    loadRanking();
+    loadProfileRecords();
 }
 
 // Background and the current screen: everything of a frame before pacing.
@@ -77,13 +75,21 @@ static void openFontsAndSound()
     app.largeFont = TTF_OpenFont("media/pfcb.ttf", 16);
 }
 
+void releaseLoadedImages()
+{
+    releaseMedia();
+    releaseItemIcons();
+    releaseRankingIcons();
+    clearTextCache();
+}
+
 static void shutDown()
 {
     SDL_FillRect(app.screen, nullptr, 0);
     platformFlip();
     platformCloseButtons();
     releaseSound();
-    releaseMedia();
+    releaseLoadedImages();
     platformCloseScreen();
     SDL_Quit();
     if (!app.profiles.empty())
@@ -94,7 +100,7 @@ int runProgram(int argc, char** argv)
 {
     platformConfigure(argc, argv);
     scanLanguages();
-    selectLanguage("English");
+    selectLanguage(startupLanguage);
 
     if (!platformInitSdl())
         return 0;

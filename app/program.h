@@ -7,6 +7,10 @@
 int runProgram(int argc, char** argv);
 // Start-up steps that load the profile shown first.
 void loadStartupProfile();
+// Frees every image the run has loaded, each through the module that loaded
+// it: the fixed media and avatar parts, the current game's item icons, the
+// ranking icons, and the rendered texts (before the fonts close).
+void releaseLoadedImages();
 // One pass of the frame loop without the pacing: background, the screen of
 // screenMode, the keyboard overlay, the flip.
 void runFrame();

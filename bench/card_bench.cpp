@@ -31,6 +31,7 @@
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "profiles/profile_list.h"
 #include "records/record_store.h"
 #include "sdk/formats.h"
@@ -244,14 +245,13 @@ int main(int argc, char** argv)
         return 1;
     }
     if (mode == "tour") {
-        constexpr int right = 6, r = 11, b = 13, y = 15;
         int frames = 1;
         for (size_t p = 0; p < app.profiles.size(); ++p) {
-            frameAfter(b);
+            frameAfter(ButtonB);
             for (size_t g = 1; g < app.gameList.size(); ++g, ++frames)
-                frameAfter(r);
-            frameAfter(y);
-            frameAfter(right);
+                frameAfter(ButtonR);
+            frameAfter(ButtonY);
+            frameAfter(ButtonRight);
             frames += 3;
         }
         struct rusage usage;
@@ -259,7 +259,7 @@ int main(int argc, char** argv)
         std::printf("tour of %zu players: %d frames, peak resident memory %ld KiB\n", app.profiles.size(), frames,
                     usage.ru_maxrss);
     }
-    releaseMedia();
+    releaseLoadedImages();
     SDL_Quit();
     return 0;
 }

@@ -25,10 +25,12 @@
 
 #include "app/app_state.h"
 #include "bench/bench_support.h"
+#include "app/keyed_image.h"
 #include "app/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
 #include "records/record_store.h"
@@ -79,10 +81,10 @@ int main(int argc, char** argv)
     // The button pressed before every frame, if any.
     int press = -1;
     if (scenario == "turn") {
-        press = 6;
+        press = ButtonRight;
         scenario = "card";
     } else if (scenario == "flip") {
-        press = 11;
+        press = ButtonR;
         scenario = "browser";
     }
     if (scenario == "empty") {

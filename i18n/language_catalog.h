@@ -1,5 +1,5 @@
-// The catalogue of language files in "./lang": one entry per file, with the
-// language's display name from its "@lang" line.
+// Which languages there are: every file in "./lang" is one, named by what
+// its "@lang" line says.
 #pragma once
 
 #include <functional>
@@ -23,7 +23,7 @@ struct LanguageCatalog {
 
 // Builds the catalogue from "./lang". Called once, before start-up.
 void scanLanguages();
-// The value of the first line of "lang/" + file whose key word is keyWord.
+// What the first line keyed keyWord says in "lang/" + file ("" if none).
 std::string readLanguageKey(const std::string& file, const std::string& keyWord);
 int languageCount();
 // The name of entry index; empty when index is out of range.

@@ -1,5 +1,5 @@
-// The interface texts of the loaded language, looked up by number every
-// frame, and the switch from one language to another.
+// The table of interface texts: filled from one language file, read by
+// number whenever a screen draws a label.
 #include "i18n/string_table.h"
 
 #include <unistd.h>
@@ -12,9 +12,9 @@
 // gigabytes), so lines above this limit, like negative ones, are ignored.
 static constexpr long maxTextNumber = 9999;
 
-// The text number a key word starts with, read the way atoi reads a number:
-// leading white space, an optional sign, then digits up to the first other
-// byte; 0 when there are no digits. Saturates instead of overflowing.
+// A key word such as "12" or " 12abc" names text 12: we skip blanks, take a
+// sign if there is one and the digits after it, as C's atoi would, and get 0
+// when no digit follows. Huge numbers stop growing instead of overflowing.
 static long leadingNumber(const std::string& keyWord)
 {
     size_t i = 0;

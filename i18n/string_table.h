@@ -1,13 +1,17 @@
-// Interface texts by number, loaded from a language file, and switching the
-// interface language.
+// Screens ask for their labels and messages by number; the answer comes
+// from the language file loaded last, and switching language reloads it.
 #pragma once
 
 #include <string>
 
+// The language the program starts in, before it knows the player.
+constexpr char startupLanguage[] = "English";
+
 // Text n of the loaded language; "" when undefined. No copy is made: the
 // pointer stays valid until the next successful loadLanguage.
 const char* uiText(int number);
-// Replaces the texts with those of catalogue entry index.
+// Loads the texts of the language at position index in the catalogue.
 void loadLanguage(int index);
-// Loads the first catalogue entry whose name equals name exactly.
+// Loads the language called name (the first one of that exact name); an
+// unknown name leaves the loaded texts as they are.
 void selectLanguage(const std::string& name);

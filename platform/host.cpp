@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
+#include "platform/buttons.h"
 
 namespace {
 
@@ -47,19 +48,19 @@ void buildDarkerTable()
 int buttonForKey(SDLKey key)
 {
     switch (key) {
-    case SDLK_UP: return 0;
-    case SDLK_LEFT: return 2;
-    case SDLK_DOWN: return 4;
-    case SDLK_RIGHT: return 6;
+    case SDLK_UP: return ButtonUp;
+    case SDLK_LEFT: return ButtonLeft;
+    case SDLK_DOWN: return ButtonDown;
+    case SDLK_RIGHT: return ButtonRight;
     case SDLK_m:
-    case SDLK_ESCAPE: return 8;
-    case SDLK_l: return 10;
-    case SDLK_r: return 11;
-    case SDLK_a: return 12;
+    case SDLK_ESCAPE: return ButtonMenu;
+    case SDLK_l: return ButtonL;
+    case SDLK_r: return ButtonR;
+    case SDLK_a: return ButtonA;
     case SDLK_b:
-    case SDLK_RETURN: return 13;
-    case SDLK_x: return 14;
-    case SDLK_y: return 15;
+    case SDLK_RETURN: return ButtonB;
+    case SDLK_x: return ButtonX;
+    case SDLK_y: return ButtonY;
     default: return -1;
     }
 }

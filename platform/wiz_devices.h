@@ -4,6 +4,8 @@
 // table (vyn-probe in the package reports what the console really does).
 #pragma once
 
+#include "platform/buttons.h"
+
 namespace wiz {
 
 // The screen: 320 x 240, 16-bit RGB565, 640 bytes a line. The layer asks the
@@ -18,14 +20,13 @@ constexpr int fallbackBitsPerPixel = 16;
 // buttons, bit n = button n, little-endian.
 constexpr const char* buttonPath = "/dev/GPIO";
 constexpr int buttonWordBytes = 4;
-// Button numbers (the joystick button numbers the screens read).
-constexpr int buttonUp = 0, buttonLeft = 2, buttonDown = 4, buttonRight = 6;
-constexpr int buttonCount = 19;  // bits 0..18 are in use
+// Bit n is button n of platform/buttons.h (the joystick button numbers
+// the screens read); bits 0..18 are in use.
+constexpr int buttonCount = ::buttonCount;
 // Their names, for the probe's report.
 constexpr const char* buttonNames[buttonCount] = {
     "up", "up-left", "left", "down-left", "down", "down-right", "right", "up-right", "menu", "select",
     "L", "R", "A", "B", "X", "Y", "volume up", "volume down", "stick push"};
-constexpr int buttonMenu = 8, buttonSelect = 9;
 // A diagonal bit stands for both of its directions.
 struct Diagonal {
     int bit;
@@ -33,10 +34,10 @@ struct Diagonal {
     int second;
 };
 constexpr Diagonal diagonals[] = {
-    {1, buttonUp, buttonLeft},     // up-left
-    {3, buttonDown, buttonLeft},   // down-left
-    {5, buttonDown, buttonRight},  // down-right
-    {7, buttonUp, buttonRight},    // up-right
+    {ButtonUpLeft, ButtonUp, ButtonLeft},
+    {ButtonDownLeft, ButtonDown, ButtonLeft},
+    {ButtonDownRight, ButtonDown, ButtonRight},
+    {ButtonUpRight, ButtonUp, ButtonRight},
 };
 
 // The touchscreen (unverified): an input event device with absolute X and Y

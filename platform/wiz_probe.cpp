@@ -120,7 +120,7 @@ int main(int argc, char** argv)
             note(line);
             before = word;
         }
-        if ((word >> wiz::buttonMenu & 1) && (word >> wiz::buttonSelect & 1))
+        if ((word >> ButtonMenu & 1) && (word >> ButtonSelect & 1))
             done = true;
         draw(font);
         SDL_Delay(20);

@@ -1,6 +1,6 @@
-// The active-profile marker: the directory name of the profile that was
-// current when the program last ended, so the next start shows the same
-// player in their language.
+// The small file in the data root that remembers whose card was showing
+// when the program was last left: the next run opens on that player again,
+// speaking the player's language.
 #include "profiles/active_profile.h"
 
 #include "app/app_state.h"

@@ -21,9 +21,8 @@ static void ensureDataRoot()
     if (stat(app.dataRoot.c_str(), &st) == 0)
         return;
     // One level only: a missing card ("/mnt/sd/") must not be faked by a
-    // folder on the root file system. The profiles are the player's own, so
-    // only the owner may list, read or change them.
-    mkdir(app.dataRoot.c_str(), 0700);
+    // folder on the root file system.
+    mkdir(app.dataRoot.c_str(), playerFolderMode);
 }
 
 static void listProfiles()
@@ -52,7 +51,10 @@ void discoverProfiles()
         app.currentProfile = static_cast<int>(i);
         loadProfileTotals();
     }
-    // The icons belonged to a game and a ranking of the old list.
+    // The games, their icons and the ranking belonged to a player of the old
+    // list, who may be gone now.
+    app.gameList.clear();
+    app.currentGame = 0;
     releaseItemIcons();
     releaseRankingIcons();
     if (app.profiles.empty() && !app.noProfilesShown) {

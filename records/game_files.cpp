@@ -1,10 +1,11 @@
-// Loading the current game's record files (summary, title, items, item
-// icons, item texts) into the one GameRecord. Every load replaces what the
-// previous game left; a missing or malformed file gives empty values.
+// Reads what one game has left in the player's folder (its summary, title,
+// items, item pictures and item texts) into app.gameRecord, replacing the
+// game shown before. A file that is missing or damaged leaves its part empty
+// rather than stopping anything.
 #include "records/game_files.h"
 
 #include "app/app_state.h"
-#include "app/media.h"
+#include "app/keyed_image.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
 
@@ -130,9 +131,6 @@ void decodeItemTexts()
 
 void releaseItemIcons()
 {
-    for (SDL_Surface*& icon : app.gameRecord.icons) {
-        if (icon)
-            SDL_FreeSurface(icon);
-        icon = nullptr;
-    }
+    for (SDL_Surface*& icon : app.gameRecord.icons)
+        freeImage(icon);
 }

@@ -4,7 +4,7 @@
 #include "records/ranking.h"
 
 #include "app/app_state.h"
-#include "app/media.h"
+#include "app/keyed_image.h"
 #include "records/game_files.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
@@ -67,14 +67,8 @@ void loadRanking()
 
 void releaseRankingIcons()
 {
-    for (SDL_Surface*& icon : app.ranking.completedIcons) {
-        if (icon)
-            SDL_FreeSurface(icon);
-        icon = nullptr;
-    }
-    for (SDL_Surface*& icon : app.ranking.favouriteIcons) {
-        if (icon)
-            SDL_FreeSurface(icon);
-        icon = nullptr;
-    }
+    for (SDL_Surface*& icon : app.ranking.completedIcons)
+        freeImage(icon);
+    for (SDL_Surface*& icon : app.ranking.favouriteIcons)
+        freeImage(icon);
 }

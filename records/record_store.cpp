@@ -74,12 +74,23 @@ void loadProfileTotals()
     profile->maxPointsTotal = totals.maxPointsTotal;
 }
 
+void loadProfileRecords()
+{
+    if (hasPendingUpdate())
+        rebuildRecordSummary();
+    else
+        loadProfileTotals();
+    loadRanking();
+}
+
 void buildGameList()
 {
-    if (!hasCurrentProfile())
-        return;
+    // Without a player there are no games: a list left from a player who
+    // has since been deleted must not survive.
     app.gameList.clear();
     app.currentGame = 0;
+    if (!hasCurrentProfile())
+        return;
     const std::string folder = profileFolder();
     for (const std::string& entry : listFolder(folder)) {
         if (pathExists(folder + entry + "/vyn.dat"))

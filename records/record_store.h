@@ -12,3 +12,6 @@ bool hasPendingUpdate();
 void rebuildRecordSummary();
 void loadProfileTotals();
 void buildGameList();
+// What arriving at a player loads: the totals (through the update import
+// when a game left the marker, else from the cache) and the ranking.
+void loadProfileRecords();

@@ -1,5 +1,5 @@
-// Drawing primitives: text lines and the three box shapes every panel,
-// menu, message box and key is made of. Boxes are SDL_FillRect calls only.
+// Text, pictures and boxes. Panels, menus, message boxes and keys are all
+// drawn from the same three box shapes, each a few SDL_FillRect calls.
 #include "render/draw.h"
 
 #include "app/app_state.h"

@@ -1,4 +1,5 @@
-// Drawing primitives: one line of text and three kinds of box.
+// The few drawing calls every screen is built from: a line of text, a whole
+// picture, and the three box shapes of panels, menus and keys.
 #pragma once
 
 #include <SDL/SDL.h>

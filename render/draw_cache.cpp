@@ -1,4 +1,4 @@
-// The text cache and the keyed-image encoding switch.
+// The text cache.
 //
 // Rendering a text with SDL_ttf costs far more than blitting the finished
 // surface, and a screen draws the same few dozen texts every frame. The
@@ -26,10 +26,9 @@ std::list<CachedText> texts;
 std::unordered_map<std::string, std::list<CachedText>::iterator> textIndex;
 size_t heldBytes = 0;
 size_t limitBytes = defaultTextCacheLimit;
-bool runLengthImages = true;
 
 // The font is named by its address and, in case a closed font's address is
-// reused by another, by its size and style (releaseMedia empties the cache
+// reused by another, by its size and style (the shutdown empties the cache
 // before fonts are closed, so this is a second guard).
 std::string keyOf(TTF_Font* font, const char* text, SDL_Color colour)
 {
@@ -122,14 +121,4 @@ size_t textCacheBytes()
 void clearTextCache()
 {
     trimTo(0);
-}
-
-Uint32 keyedImageFlags()
-{
-    return runLengthImages ? SDL_SRCCOLORKEY | SDL_RLEACCEL : SDL_SRCCOLORKEY;
-}
-
-void setKeyedImagesRunLength(bool on)
-{
-    runLengthImages = on;
 }

@@ -1,8 +1,6 @@
 // What the drawing keeps from one frame to the next so that a frame costs
 // less, without changing a single drawn pixel: texts once rendered (every
-// screen draws the same labels frame after frame), and keyed images stored
-// run-length encoded (their magenta runs are skipped instead of tested
-// pixel by pixel).
+// screen draws the same labels frame after frame).
 #pragma once
 
 #include <SDL/SDL.h>
@@ -24,9 +22,3 @@ void setTextCacheLimit(size_t bytes);
 size_t textCacheBytes();
 // Frees every kept text (fonts may be closed after this).
 void clearTextCache();
-
-// The flags loadKeyedImage gives SDL_SetColorKey: the colour key, and run-
-// length encoding unless it was switched off (to draw frames the plain way
-// and compare).
-Uint32 keyedImageFlags();
-void setKeyedImagesRunLength(bool on);

@@ -1,5 +1,6 @@
-// Texts too long for one line of the screen: split at a blank into at most
-// two lines, and the centred message box that carries a prompt.
+// Item descriptions and messages can be wider than the screen: they are
+// broken at a blank onto a second line. The message box in the middle of
+// the screen uses the same breaking.
 #include "render/two_line_text.h"
 
 #include <cstring>

@@ -14,9 +14,12 @@
 #include "sdk/files.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "platform/platform.h"
 #include "profiles/avatar.h"
 #include "profiles/profile_config.h"
+#include "profiles/profile_list.h"
+#include "records/record_store.h"
 #include "render/draw.h"
 #include "render/keyboard.h"
 #include "render/prompts.h"
@@ -30,10 +33,8 @@ constexpr int rowPitch = 15;
 // Label text numbers start at 9 for row 0.
 constexpr int firstLabelText = 9;
 
-// Games write their record folders into the profile folder, possibly as
-// another user than the one that made it, so it is readable and searchable
-// by all and writable by its owner.
-constexpr mode_t profileDirectoryMode = 0755;
+// The same mode as the data root's, for the same reason (profile_list.h).
+constexpr mode_t profileDirectoryMode = playerFolderMode;
 
 AvatarPartKind partKindOfField(int field)
 {
@@ -90,6 +91,28 @@ void stepFieldValue(int step)
     }
 }
 
+// Y: the language row switches the interface at once to let the player see
+// it, so leaving without saving must take the interface back to the
+// language of the player on the card (on a card without players, the one
+// the program starts in).
+void restoreCardLanguage()
+{
+    if (const Profile* player = currentProfilePtr())
+        selectLanguage(player->language);
+    else
+        selectLanguage(startupLanguage);
+}
+
+// X on a new player: the card shows the new player from now on, so it loads
+// what arriving at a player loads; until then it held the totals and ranking
+// of the player shown before.
+void arriveAtNewProfile()
+{
+    if (const Profile* player = currentProfilePtr())
+        selectLanguage(player->language);
+    loadProfileRecords();
+}
+
 void leaveEditor()
 {
     app.keyboard.active = 0;
@@ -104,41 +127,45 @@ void handleButton(int button)
     }
     const bool typing = app.keyboard.active == 1;
     switch (button) {
-    case 0:
+    case ButtonUp:
         if (typing)
             moveKeyboardCursor(KeyUp);
         else if (app.editorField > 0)
             --app.editorField;
         break;
-    case 4:
+    case ButtonDown:
         if (typing)
             moveKeyboardCursor(KeyDown);
         else if (app.editorField < lastField)
             ++app.editorField;
         break;
-    case 2:
+    case ButtonLeft:
         if (typing)
             moveKeyboardCursor(KeyLeft);
         else
             previousFieldValue();
         break;
-    case 6:
+    case ButtonRight:
         if (typing)
             moveKeyboardCursor(KeyRight);
         else
             nextFieldValue();
         break;
-    case 14:
+    case ButtonX:
         if (typing) {
             pressCursorKey();
         } else if (app.editedProfile.name.empty()) {
             app.promptState = NameMissing;
         } else {
+            const bool newProfile = app.editedProfile.directory.empty();
             saveEditedProfile();
+            if (newProfile)
+                arriveAtNewProfile();
             leaveEditor();
         }
         break;
-    case 15:
+    case ButtonY:
+        restoreCardLanguage();
         leaveEditor();
         break;
     default:

@@ -1,5 +1,6 @@
-// The profile card: the first screen. Flips through the profiles, opens
-// the record browser and the editor, and offers the profile menu.
+// The screen the program opens on: one player's card. Left and right change
+// the player, B shows their games, X and Y lead to the editor, and the menu
+// button offers a picture, deletion and leaving.
 #include "screens/profile_select.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/media.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "platform/platform.h"
 #include "profiles/avatar.h"
 #include "records/game_files.h"
@@ -71,6 +73,9 @@ static void startNewProfile()
 
 static void openRecordBrowser()
 {
+    // On a card without players Y is the only action.
+    if (!hasCurrentProfile())
+        return;
     buildGameList();
     loadGameSummary();
     loadGameItems();
@@ -90,41 +95,41 @@ static void handleButton(int button)
     const bool menuOpen = app.menuState != MenuClosed;
     const int count = int(app.profiles.size());
     switch (button) {
-    case 0:
+    case ButtonUp:
         if (menuOpen)
             stepMenuCursor(-1);
         break;
-    case 4:
+    case ButtonDown:
         if (menuOpen)
             stepMenuCursor(+1);
         break;
-    case 2:
+    case ButtonLeft:
         if (!menuOpen) {
             if (--app.currentProfile < 0)
                 app.currentProfile = count - 1;
             profileChanged();
         }
         break;
-    case 6:
+    case ButtonRight:
         if (!menuOpen) {
             if (++app.currentProfile >= count)
                 app.currentProfile = 0;
             profileChanged();
         }
         break;
-    case 8:
+    case ButtonMenu:
         toggleMenu(ProfileMenu);
         break;
-    case 13:
-    case 14:
+    case ButtonB:
+    case ButtonX:
         if (menuOpen)
             acceptMenuItem();
-        else if (button == 13)
+        else if (button == ButtonB)
             openRecordBrowser();
         else if (hasCurrentProfile())
             editCurrentProfile();
         break;
-    case 15:
+    case ButtonY:
         if (!menuOpen)
             startNewProfile();
         break;

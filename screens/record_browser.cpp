@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/media.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "platform/platform.h"
 #include "records/game_files.h"
 #include "records/menu_actions.h"
@@ -49,51 +50,51 @@ void handleButton(int button)
     const int r = app.gridRow;
     const int games = int(app.gameList.size());
     switch (button) {
-    case 0:
+    case ButtonUp:
         if (menuOpen)
             stepMenuCursor(-1);
         else if (cellExists((r - 2) * 10 + c - 1) && r > 1) {
             --app.gridRow;
         }
         break;
-    case 4:
+    case ButtonDown:
         if (menuOpen)
             stepMenuCursor(+1);
         else if (cellExists(r * 10 + c - 1) && r <= 9) {
             ++app.gridRow;
         }
         break;
-    case 2:
+    case ButtonLeft:
         if (!menuOpen && cellExists((r - 1) * 10 + c - 2) && c > 1)
             --app.gridColumn;
         break;
-    case 6:
+    case ButtonRight:
         if (!menuOpen && cellExists((r - 1) * 10 + c) && c <= 9)
             ++app.gridColumn;
         break;
-    case 8:
+    case ButtonMenu:
         toggleMenu(RecordMenu);
         break;
-    case 10:
+    case ButtonL:
         if (!menuOpen) {
             if (--app.currentGame < 0)
                 app.currentGame = games - 1;
             gameChanged();
         }
         break;
-    case 11:
+    case ButtonR:
         if (!menuOpen) {
             if (++app.currentGame >= games)
                 app.currentGame = 0;
             gameChanged();
         }
         break;
-    case 13:
-    case 14:
+    case ButtonB:
+    case ButtonX:
         if (menuOpen)
             acceptMenuItem();
         break;
-    case 15:
+    case ButtonY:
         if (!menuOpen)
             app.screenMode = ProfileSelect;
         break;

@@ -2,6 +2,7 @@
 // keyboard pad, and frames that run with media or font missing.
 #include <unistd.h>
 
+#include "app/keyed_image.h"
 #include "app/media.h"
 #include "app/program.h"
 #include "platform/platform.h"

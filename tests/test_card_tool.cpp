@@ -6,8 +6,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <set>
 
+#include "app/keyed_image.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
@@ -124,6 +129,96 @@ TEST_F(DemoCardTest, DemoCardFollowsEveryFormat)
     // The root can come from the environment as well.
     const CardRun fromEnv = runCard({"validate"}, {"VYN_DATA_ROOT=" + root()});
     EXPECT_EQ(fromEnv.status, 0) << describe(fromEnv);
+}
+
+// The colours an avatar layer draws (magenta is see-through), each once;
+// empty when the layer cannot be read.
+std::vector<SDL_Color> coloursOf(const std::string& file)
+{
+    std::vector<SDL_Color> colours;
+    SDL_Surface* image = loadBitmap(file);
+    if (!image)
+        return colours;
+    std::set<Uint32> seen;
+    SDL_LockSurface(image);
+    const int bytes = image->format->BytesPerPixel;
+    for (int y = 0; y < image->h; ++y) {
+        for (int x = 0; x < image->w; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * bytes, bytes);
+            SDL_Color c;
+            SDL_GetRGB(pixel, image->format, &c.r, &c.g, &c.b);
+            if ((c.r == 255 && c.g == 0 && c.b == 255) || !seen.insert(c.r << 16 | c.g << 8 | c.b).second)
+                continue;
+            colours.push_back(c);
+        }
+    }
+    SDL_UnlockSurface(image);
+    SDL_FreeSurface(image);
+    return colours;
+}
+
+// The share of the ears' colours that the face draws too, give or take a
+// few steps of shading.
+double sharedColours(const std::vector<SDL_Color>& ears, const std::vector<SDL_Color>& face)
+{
+    if (ears.empty())
+        return 0;
+    size_t shared = 0;
+    for (const SDL_Color& e : ears) {
+        for (const SDL_Color& f : face) {
+            if (std::abs(e.r - f.r) + std::abs(e.g - f.g) + std::abs(e.b - f.b) <= 12) {
+                ++shared;
+                break;
+            }
+        }
+    }
+    return double(shared) / double(ears.size());
+}
+
+// Ears are drawn over the hair, so each ear picture carries a skin of its
+// own: a demo player's ears must be of the skin of their face. Told by the
+// pictures themselves: the ears share more of their colours with the
+// player's own face than with any other face.
+TEST_F(DemoCardTest, DemoPlayersEarsAreOfTheirFacesSkin)
+{
+    std::vector<std::vector<SDL_Color>> faces;
+    for (int n = 1; n <= 99; ++n) {
+        char file[64];
+        std::snprintf(file, sizeof file, "media/vyn_base_%02d.bmp", n);
+        std::vector<SDL_Color> colours = coloursOf(file);
+        if (colours.empty())
+            break;
+        faces.push_back(std::move(colours));
+    }
+    ASSERT_GE(faces.size(), 2u) << "the generated faces are missing";
+
+    int players = 0;
+    for (const std::string& folder : listFolder(root())) {
+        if (folder.compare(0, 4, "vyn_") != 0)
+            continue;
+        std::string base, ears, bytes;
+        ASSERT_TRUE(readWholeFile(root() + folder + "/vyn.cfg", bytes)) << folder;
+        for (const KeyValueLine& line : parseKeyValueText(bytes)) {
+            if (line.key == "base")
+                base = line.value;
+            else if (line.key == "ears")
+                ears = line.value;
+        }
+        const int face = std::atoi(base.c_str());
+        if (face < 1 || std::atoi(ears.c_str()) < 1)
+            continue;  // no face or no ears: nothing to match
+        ++players;
+        ASSERT_LE(size_t(face), faces.size()) << folder;
+        const std::vector<SDL_Color> earColours = coloursOf("media/vyn_ears_" + ears + ".bmp");
+        ASSERT_FALSE(earColours.empty()) << folder << ": ears " << ears;
+        const double own = sharedColours(earColours, faces[face - 1]);
+        for (size_t other = 0; other < faces.size(); ++other)
+            EXPECT_GE(own, sharedColours(earColours, faces[other]))
+                << folder << ": ears " << ears << " are nearer the skin of face " << other + 1 << " than of face "
+                << base;
+    }
+    EXPECT_GT(players, 0);
 }
 
 TEST_F(DemoCardTest, DemoCardHasWhatItPromises)

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "app/keyed_image.h"
 #include "app/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "profiles/profile_list.h"
 #include "render/draw_cache.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-constexpr int Up = 0, Left = 2, Down = 4, Right = 6, Menu = 8, L = 10, R = 11, A = 12, B = 13, X = 14, Y = 15;
 
 // A button number, or a touch at (x, y) when button is Touch.
 constexpr int Touch = -1;
@@ -47,57 +47,57 @@ Input key(int row, int column)
 // switches, pictures, and both deletions at the end.
 const std::vector<Step> session = {
     {"the card", {}, 3},
-    {"each profile in turn", {{Right}}, 2},
-    {"each profile in turn", {{Right}}, 2},
-    {"each profile in turn", {{Right}}, 2},
-    {"back to the first profile", {{Right}}, 2},
-    {"profile menu", {{Menu}}, 2},
-    {"profile menu, second entry", {{Down}}, 2},
-    {"delete confirmation", {{B}}, 2},
-    {"menu closed", {{Menu}}, 2},
-    {"card picture and its message", {{Menu}, {B}}, 6},
-    {"message closed", {{A}}, 2},
-    {"browser", {{B}}, 3},
-    {"cursor moves", {{Right}, {Down}}, 2},
+    {"each profile in turn", {{ButtonRight}}, 2},
+    {"each profile in turn", {{ButtonRight}}, 2},
+    {"each profile in turn", {{ButtonRight}}, 2},
+    {"back to the first profile", {{ButtonRight}}, 2},
+    {"profile menu", {{ButtonMenu}}, 2},
+    {"profile menu, second entry", {{ButtonDown}}, 2},
+    {"delete confirmation", {{ButtonB}}, 2},
+    {"menu closed", {{ButtonMenu}}, 2},
+    {"card picture and its message", {{ButtonMenu}, {ButtonB}}, 6},
+    {"message closed", {{ButtonA}}, 2},
+    {"browser", {{ButtonB}}, 3},
+    {"cursor moves", {{ButtonRight}, {ButtonDown}}, 2},
     {"touches", {touch(72, 47)}, 2},
     {"touch past the items", {touch(280, 150)}, 2},
-    {"cursor further", {{Right}, {Right}, {Right}, {Right}, {Right}}, 2},
-    {"next game", {{R}}, 2},
-    {"next game", {{R}}, 2},
-    {"next game", {{R}}, 2},
-    {"previous game", {{L}}, 2},
-    {"record menu", {{Menu}}, 2},
-    {"record menu, leave entry", {{Down}, {Down}}, 2},
-    {"record menu closed", {{Menu}}, 2},
-    {"browser picture and its message", {{Menu}, {B}}, 6},
-    {"message closed", {{A}}, 2},
-    {"back to the card", {{Y}}, 2},
-    {"editor", {{X}}, 6},
-    {"rows and parts", {{Down}, {Down}}, 6},
-    {"part values", {{Right}, {Right}, {Left}}, 2},
-    {"rows further", {{Down}, {Down}, {Down}, {Down}, {Down}}, 8},
-    {"more parts", {{Right}, {Left}, {Left}}, 2},
-    {"language row", {{Up}, {Up}, {Up}, {Up}, {Up}, {Up}}, 12},
-    {"another language", {{Right}}, 3},
-    {"back without saving", {{Y}}, 3},
-    {"new profile", {{Y}}, 3},
-    {"name row", {{Up}}, 6},
-    {"keyboard slides in", {{Right}}, 13},
+    {"cursor further", {{ButtonRight}, {ButtonRight}, {ButtonRight}, {ButtonRight}, {ButtonRight}}, 2},
+    {"next game", {{ButtonR}}, 2},
+    {"next game", {{ButtonR}}, 2},
+    {"next game", {{ButtonR}}, 2},
+    {"previous game", {{ButtonL}}, 2},
+    {"record menu", {{ButtonMenu}}, 2},
+    {"record menu, leave entry", {{ButtonDown}, {ButtonDown}}, 2},
+    {"record menu closed", {{ButtonMenu}}, 2},
+    {"browser picture and its message", {{ButtonMenu}, {ButtonB}}, 6},
+    {"message closed", {{ButtonA}}, 2},
+    {"back to the card", {{ButtonY}}, 2},
+    {"editor", {{ButtonX}}, 6},
+    {"rows and parts", {{ButtonDown}, {ButtonDown}}, 6},
+    {"part values", {{ButtonRight}, {ButtonRight}, {ButtonLeft}}, 2},
+    {"rows further", {{ButtonDown}, {ButtonDown}, {ButtonDown}, {ButtonDown}, {ButtonDown}}, 8},
+    {"more parts", {{ButtonRight}, {ButtonLeft}, {ButtonLeft}}, 2},
+    {"language row", {{ButtonUp}, {ButtonUp}, {ButtonUp}, {ButtonUp}, {ButtonUp}, {ButtonUp}}, 12},
+    {"another language", {{ButtonRight}}, 3},
+    {"back without saving", {{ButtonY}}, 3},
+    {"new profile", {{ButtonY}}, 3},
+    {"name row", {{ButtonUp}}, 6},
+    {"keyboard slides in", {{ButtonRight}}, 13},
     {"typing", {key(4, 1), key(2, 4), key(3, 2)}, 3},
     {"typing, flash", {key(4, 7), key(1, 5)}, 9},
     {"caps lock", {key(3, 1), key(2, 1)}, 2},
-    {"pad on the keyboard", {{Left}, {Down}, {Right}, {X}}, 3},
+    {"pad on the keyboard", {{ButtonLeft}, {ButtonDown}, {ButtonRight}, {ButtonX}}, 3},
     {"delete key", {key(1, 11)}, 2},
     {"space and return", {key(4, 9), key(3, 11)}, 10},
-    {"face of the new profile", {{Down}, {Down}, {Right}}, 6},
-    {"saved", {{X}}, 10},
-    {"the new profile's browser stays shut", {{B}}, 2},
-    {"farewell message", {{Menu}, {Down}, {Down}, {B}}, 2},
-    {"first profile again", {{A}, {Right}}, 2},
-    {"browser again", {{B}}, 2},
-    {"game deleted", {{Menu}, {Down}, {B}, {Up}, {B}}, 4},
-    {"back to the card", {{Y}}, 2},
-    {"profile deleted", {{Menu}, {Down}, {B}, {Up}, {B}}, 4},
+    {"face of the new profile", {{ButtonDown}, {ButtonDown}, {ButtonRight}}, 6},
+    {"saved", {{ButtonX}}, 10},
+    {"the new profile's browser stays shut", {{ButtonB}}, 2},
+    {"farewell message", {{ButtonMenu}, {ButtonDown}, {ButtonDown}, {ButtonB}}, 2},
+    {"first profile again", {{ButtonA}, {ButtonRight}}, 2},
+    {"browser again", {{ButtonB}}, 2},
+    {"game deleted", {{ButtonMenu}, {ButtonDown}, {ButtonB}, {ButtonUp}, {ButtonB}}, 4},
+    {"back to the card", {{ButtonY}}, 2},
+    {"profile deleted", {{ButtonMenu}, {ButtonDown}, {ButtonB}, {ButtonUp}, {ButtonB}}, 4},
 };
 
 uint64_t screenDigest()

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,13 @@
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "profiles/profile.h"
+#include "profiles/profile_list.h"
 #include "render/keyboard.h"
 #include "render/prompts.h"
 #include "screens/profile_editor.h"
+#include "tests/support/record_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -165,15 +169,15 @@ TEST_F(EditorScreen, PartRowCyclesBothWaysWithThePad)
     app.avatarPartFiles[Hair] = fakePartFiles(2);
     app.editedProfile.hair = "00";
     for (int i = 0; i < 9; ++i)
-        press(4);
+        press(ButtonDown);
     ASSERT_EQ(app.editorField, 9);  // hair
     std::vector<std::string> seen;
     for (int i = 0; i < 4; ++i) {
-        press(6);
+        press(ButtonRight);
         seen.push_back(app.editedProfile.hair);
     }
     for (int i = 0; i < 4; ++i) {
-        press(2);
+        press(ButtonLeft);
         seen.push_back(app.editedProfile.hair);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"01", "02", "00", "01", "00", "02", "01", "00"}));
@@ -182,12 +186,12 @@ TEST_F(EditorScreen, PartRowCyclesBothWaysWithThePad)
 TEST_F(EditorScreen, RowsStopAtBothEndsAndTheBarGlides)
 {
     startNewProfile();
-    press(0);
+    press(ButtonUp);
     EXPECT_EQ(app.editorField, 0);
     EXPECT_EQ(app.selectBarY, 24);
 
     std::vector<int> bar;
-    pushButton(4);
+    pushButton(ButtonDown);
     for (int i = 0; i < 6; ++i) {
         frame();
         bar.push_back(app.selectBarY);
@@ -197,7 +201,7 @@ TEST_F(EditorScreen, RowsStopAtBothEndsAndTheBarGlides)
     EXPECT_EQ(app.selectBarSpeed, 1);
 
     for (int i = 0; i < 15; ++i)
-        pushButton(4);
+        pushButton(ButtonDown);
     frame();
     EXPECT_EQ(app.editorField, 11);
     for (int i = 0; i < 50; ++i)
@@ -205,8 +209,8 @@ TEST_F(EditorScreen, RowsStopAtBothEndsAndTheBarGlides)
     EXPECT_EQ(app.selectBarY, 24 + 15 * 11);
 
     // Back up two rows: the same glide the other way.
-    pushButton(0);
-    pushButton(0);
+    pushButton(ButtonUp);
+    pushButton(ButtonUp);
     bar.clear();
     for (int i = 0; i < 6; ++i) {
         frame();
@@ -221,8 +225,8 @@ TEST_F(EditorScreen, ExistingProfileNameCannotBeRetyped)
     app.editedProfile = Profile{};
     app.editedProfile.directory = "vyn_ann";
     app.editedProfile.name = "Ann";
-    press(6);
-    press(2);
+    press(ButtonRight);
+    press(ButtonLeft);
     EXPECT_EQ(app.keyboard.active, 0);
     EXPECT_EQ(app.editedProfile.name, "Ann");
 }
@@ -230,14 +234,14 @@ TEST_F(EditorScreen, ExistingProfileNameCannotBeRetyped)
 TEST_F(EditorScreen, NewProfileNameIsTypedOnTheKeyboard)
 {
     startNewProfile();
-    press(6);
+    press(ButtonRight);
     ASSERT_EQ(app.keyboard.active, 1);
     // The pad now drives the keyboard: X types the highlighted key (1,1),
     // right and X the next one; the rows do not move.
-    press(14);
-    press(6);
-    press(4);
-    press(14);
+    press(ButtonX);
+    press(ButtonRight);
+    press(ButtonDown);
+    press(ButtonX);
     EXPECT_EQ(app.editedProfile.name, "1w");
     EXPECT_EQ(app.editorField, 0);
     EXPECT_EQ(app.screenMode, ProfileEditor);
@@ -249,7 +253,7 @@ TEST_F(EditorScreen, NewProfileNameIsTypedOnTheKeyboard)
     frame();
     EXPECT_EQ(app.editedProfile.name, "1wq");
     EXPECT_EQ(app.keyboard.active, 0);
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.screenMode, ProfileSelect);
     ASSERT_EQ(app.profiles.size(), 1u);
     EXPECT_EQ(app.profiles[0].directory, "vyn_1wq");
@@ -275,22 +279,22 @@ TEST_F(EditorScreen, AButtonUnderAMessageOnlyClosesIt)
 {
     startNewProfile();
     app.promptState = FirstProfile;
-    press(4);
+    press(ButtonDown);
     EXPECT_EQ(app.promptState, 0);
     EXPECT_EQ(app.editorField, 0);
-    press(15);
+    press(ButtonY);
     EXPECT_EQ(app.screenMode, ProfileSelect);
 }
 
 TEST_F(EditorScreen, SavingWithoutANameIsRefused)
 {
     startNewProfile();
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.promptState, NameMissing);
     EXPECT_EQ(app.screenMode, ProfileEditor);
     EXPECT_TRUE(app.profiles.empty());
     EXPECT_FALSE(fileExists(app.dataRoot + "vyn_"));
-    press(14);  // closes the message only
+    press(ButtonX);  // closes the message only
     EXPECT_EQ(app.promptState, 0);
     EXPECT_EQ(app.screenMode, ProfileEditor);
 }
@@ -306,7 +310,7 @@ TEST_F(EditorScreen, NewProfileIsSavedWithItsFolderAndConfiguration)
     startNewProfile();
     app.editedProfile.name = "Ann Lee";
     app.editedProfile.eyes = "02";
-    press(14);
+    press(ButtonX);
     umask(oldMask);
 
     EXPECT_EQ(app.screenMode, ProfileSelect);
@@ -324,10 +328,113 @@ TEST_F(EditorScreen, NewProfileIsSavedWithItsFolderAndConfiguration)
     struct stat st;
     ASSERT_EQ(stat((app.dataRoot + "vyn_annlee").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(readFile(cfgPath("vyn_annlee")),
               "lang=English\r\nname=Ann Lee\r\nbase=01\r\neyes=02\r\nbrowns=\r\nnose=\r\nears=\r\n"
               "mouth=\r\nfacial=\r\nhair=\r\ntatoo=\r\nclothes=\r\n");
+}
+
+// What the card shows after a new profile is saved: the new player's own
+// totals and ranking, as on arriving at a player, never those of the player
+// shown before.
+struct ArrivalCase {
+    const char* what;
+    // Written into the new player's folder before the save (a folder that
+    // games filled before the player was created), or nothing.
+    bool withGame;
+    bool withUpdateMarker;
+    int32_t points;         // the totals the card must show
+    bool rankedGame;        // whether the game is in both rows
+};
+
+TEST_F(EditorScreen, ANewProfileShowsItsOwnTotalsAndRanking)
+{
+    const ArrivalCase cases[] = {
+        {"an empty new folder", false, false, 0, false},
+        {"a folder with a game and an update marker", true, true, 30, true},
+        {"a folder with its totals and ranking cached", true, false, 30, true},
+    };
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        restartProgramState();
+        TempDir card;
+        app.dataRoot = card.path() + "/";
+        // Bob is on the card, with a game in both rows and points.
+        makeProfile(app.dataRoot, "vyn_bob", "Bob");
+        makeDir(app.dataRoot + "vyn_bob/chess");
+        writeFile(app.dataRoot + "vyn_bob/chess/vyn.summary", encodeGameSummary(summaryOf(1, 1, 90, 90, 5)));
+        writeFile(app.dataRoot + "vyn_bob/chess/vyn.dat", "");
+        writeBmp(app.dataRoot + "vyn_bob/chess/vyn.icon", 20, 20);
+        writeFile(app.dataRoot + "vyn_bob/update", "");
+        discoverProfiles();
+        ASSERT_EQ(app.profiles.size(), 1u);
+        loadStartupProfile();
+        ASSERT_NE(app.ranking.favouriteIcons[0], nullptr);
+        ASSERT_EQ(app.profiles[0].pointsTotal, 90);
+
+        if (c.withGame) {
+            const std::string game = app.dataRoot + "vyn_ann/go/";
+            makeDir(app.dataRoot + "vyn_ann");
+            makeDir(game);
+            writeFile(game + "vyn.summary", encodeGameSummary(summaryOf(2, 2, 30, 40, 3)));
+            writeFile(game + "vyn.dat", "");
+            writeBmp(game + "vyn.icon", 20, 20);
+            if (c.withUpdateMarker) {
+                writeFile(app.dataRoot + "vyn_ann/update", "");
+            } else {
+                writeFile(app.dataRoot + "vyn_ann/vyn.alia", encodeProfileTotals(ProfileTotals{2, 2, 30, 40}));
+                writeFile(app.dataRoot + "vyn_ann/vyn.ranking", formatRanking({"go"}, {"go"}));
+            }
+        }
+        app.screenMode = ProfileEditor;
+        startNewProfile();
+        app.editedProfile.name = "Ann";
+        press(ButtonX);
+
+        ASSERT_EQ(app.currentProfile, 1);
+        ASSERT_EQ(app.profiles[1].directory, "vyn_ann");
+        EXPECT_EQ(app.profiles[1].pointsTotal, c.points);
+        const size_t ranked = c.rankedGame ? 1 : 0;
+        ASSERT_EQ(app.ranking.favourites.size(), ranked);
+        ASSERT_EQ(app.ranking.completed.size(), ranked);
+        if (c.rankedGame) {
+            EXPECT_EQ(app.ranking.favourites[0].game, "go");
+            EXPECT_EQ(app.ranking.completed[0].game, "go");
+        }
+        EXPECT_EQ(app.ranking.favouriteIcons[0] != nullptr, c.rankedGame) << "favourite icon of the player before";
+        EXPECT_EQ(app.ranking.completedIcons[0] != nullptr, c.rankedGame) << "completed icon of the player before";
+        EXPECT_EQ(app.profiles[0].pointsTotal, 90) << "Bob's totals are his still";
+    }
+}
+
+// The data root and the player folders in it are made with one mode for one
+// reason: a player's records are theirs alone, and the games that add to
+// them run as the same user. A folder open to all inside a root closed to
+// all would only look shared.
+TEST_F(EditorScreen, DataRootAndPlayerFoldersAreMadeWithTheSameMode)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        char trace[16];
+        std::snprintf(trace, sizeof trace, "umask %03o", unsigned(mask));
+        SCOPED_TRACE(trace);
+        restartProgramState();
+        TempDir card;
+        app.dataRoot = card.path() + "/root/";
+        const mode_t oldMask = umask(mask);
+        discoverProfiles();
+        app.promptState = 0;
+        app.screenMode = ProfileEditor;
+        startNewProfile();
+        app.editedProfile.name = "Ann";
+        press(ButtonX);
+        umask(oldMask);
+
+        struct stat rootStatus, playerStatus;
+        ASSERT_EQ(stat(app.dataRoot.c_str(), &rootStatus), 0);
+        ASSERT_EQ(stat((app.dataRoot + "vyn_ann").c_str(), &playerStatus), 0);
+        EXPECT_EQ(rootStatus.st_mode & 0777, playerStatus.st_mode & 0777);
+        EXPECT_EQ(playerStatus.st_mode & 0777, 0700u) << "only the player's own user may reach the records";
+    }
 }
 
 TEST_F(EditorScreen, ExistingProfileIsSavedInPlace)
@@ -345,8 +452,8 @@ TEST_F(EditorScreen, ExistingProfileIsSavedInPlace)
     app.editedProfile = ann;
     app.avatarPartFiles[Base] = fakePartFiles(2);
     app.editorField = 2;
-    press(6);
-    press(14);
+    press(ButtonRight);
+    press(ButtonX);
 
     ASSERT_EQ(app.profiles.size(), 2u);
     EXPECT_EQ(app.profiles[1].base, "02");
@@ -362,14 +469,14 @@ TEST_F(EditorScreen, NameOfBlanksAndExistingFolderAreAccepted)
     makeDir(app.dataRoot + "vyn_ann");
     startNewProfile();
     app.editedProfile.name = "ANN";
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.profiles.back().directory, "vyn_ann");
     EXPECT_TRUE(fileExists(cfgPath("vyn_ann")));
 
     startNewProfile();
     app.screenMode = ProfileEditor;
     app.editedProfile.name = " ";
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.profiles.back().directory, "vyn_");
     EXPECT_NE(readFile(cfgPath("vyn_")).find("\r\nname= \r\n"), std::string::npos);
 }
@@ -379,7 +486,7 @@ TEST_F(EditorScreen, NewProfileNeverTakesOverAnotherPlayersFolder)
     startNewProfile();
     app.editedProfile.name = "Ann";
     app.editedProfile.eyes = "02";
-    press(14);
+    press(ButtonX);
     const std::string first = readFile(cfgPath("vyn_ann"));
     ASSERT_NE(first.find("name=Ann\r\n"), std::string::npos);
 
@@ -388,7 +495,7 @@ TEST_F(EditorScreen, NewProfileNeverTakesOverAnotherPlayersFolder)
         startNewProfile();
         app.screenMode = ProfileEditor;
         app.editedProfile.name = name;
-        press(14);
+        press(ButtonX);
     }
     EXPECT_EQ(readFile(cfgPath("vyn_ann")), first) << "the first player's name and face are kept";
     ASSERT_EQ(app.profiles.size(), 3u);
@@ -402,7 +509,7 @@ TEST_F(EditorScreen, NewProfileNeverTakesOverAnotherPlayersFolder)
     startNewProfile();
     app.screenMode = ProfileEditor;
     app.editedProfile.name = "bo";
-    press(14);
+    press(ButtonX);
     EXPECT_EQ(app.profiles.back().directory, "vyn_bo2");
 }
 
@@ -411,12 +518,12 @@ TEST_F(EditorScreen, FullLengthNameIsSaved)
     startNewProfile();
     app.editedProfile.name = "ABCDEFGHIJKLMNO";
     app.editorField = 0;
-    press(6);
-    press(14);  // the key under the cursor: "1" is refused on a full name
+    press(ButtonRight);
+    press(ButtonX);  // the key under the cursor: "1" is refused on a full name
     EXPECT_EQ(app.editedProfile.name, "ABCDEFGHIJKLMNO");
     pushTouch(299, 165);  // return
     frame();
-    press(14);
+    press(ButtonX);
     ASSERT_EQ(app.profiles.size(), 1u);
     EXPECT_EQ(app.profiles[0].directory, "vyn_abcdefghijklmno");
     EXPECT_EQ(app.profiles[0].name, "ABCDEFGHIJKLMNO");
@@ -430,14 +537,14 @@ TEST_F(EditorScreen, YLeavesWithoutSavingAndTheKeyboardSlidesOutOverTheCard)
     app.profiles[0].directory = "vyn_bob";
     app.profiles[0].name = "Bob";
     startNewProfile();
-    press(6);
+    press(ButtonRight);
     for (int i = 0; i < 12; ++i)
         frame();
     ASSERT_EQ(app.keyboard.top, 113);
-    press(14);  // types "1"
+    press(ButtonX);  // types "1"
     ASSERT_EQ(app.editedProfile.name, "1");
 
-    pushButton(15);
+    pushButton(ButtonY);
     runFrame();
     EXPECT_EQ(app.screenMode, ProfileSelect);
     EXPECT_EQ(app.keyboard.active, 0);
@@ -477,20 +584,74 @@ TEST_F(EditorScreen, LanguageRowSwitchesTheInterfaceAtOnce)
 
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
-        press(6);
+        press(ButtonRight);
         names.push_back(app.editedProfile.language);
         EXPECT_EQ(app.editedProfile.languageCursor, (english + i + 1) % 3);
         EXPECT_EQ(std::string(uiText(9)), app.editedProfile.language + " 9");
     }
     EXPECT_EQ(names.back(), "English");  // all the way round
-    press(2);
+    press(ButtonLeft);
     EXPECT_EQ(app.editedProfile.languageCursor, (english + 2) % 3);
     const std::string chosen = app.editedProfile.language;
     EXPECT_NE(chosen, "English");
 
-    press(15);
+    app.editedProfile.name = "Ann";
+    press(ButtonX);  // saved: the interface keeps the chosen language
     EXPECT_EQ(app.screenMode, ProfileSelect);
     EXPECT_EQ(std::string(uiText(10)), chosen + " 10");
+}
+
+// Y leaves the editor without saving, and the language it previewed goes
+// with it: the interface speaks the language of the player on the card again
+// (on a card without players, the language the program starts in).
+struct CancelCase {
+    const char* what;
+    const char* cardPlayerLanguage;  // nullptr: no player on the card
+    bool newProfile;                 // Y on the card (new) or X (edit)
+    const char* expected;
+};
+
+TEST_F(EditorScreen, CancellingRestoresTheInterfaceLanguageOfThePlayer)
+{
+    useLanguages({"English", "Alpha", "Beta"});
+    const CancelCase cases[] = {
+        {"editing a player", "Alpha", false, "Alpha"},
+        {"a new player beside another", "Beta", true, "Beta"},
+        {"a new player on an empty card", nullptr, true, "English"},
+    };
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.profiles.clear();
+        app.currentProfile = 0;
+        if (c.cardPlayerLanguage) {
+            Profile player;
+            player.directory = "vyn_p";
+            player.name = "P";
+            player.language = c.cardPlayerLanguage;
+            app.profiles.push_back(player);
+            selectLanguage(player.language);
+        } else {
+            selectLanguage("English");
+        }
+        if (c.newProfile) {
+            startNewProfile();
+        } else {
+            app.editedProfile = app.profiles[0];
+        }
+        app.editedProfile.languageCursor = languageIndex(app.editedProfile.language);
+        app.screenMode = ProfileEditor;
+        app.editorField = 1;
+        press(ButtonRight);
+        ASSERT_NE(app.editedProfile.language, c.expected);
+        ASSERT_EQ(std::string(uiText(10)), app.editedProfile.language + " 10") << "the row previews at once";
+
+        press(ButtonY);
+        EXPECT_EQ(app.screenMode, ProfileSelect);
+        EXPECT_EQ(std::string(uiText(10)), std::string(c.expected) + " 10");
+        if (c.cardPlayerLanguage) {
+            EXPECT_EQ(app.profiles[0].language, c.cardPlayerLanguage) << "nothing was saved";
+        }
+    }
 }
 
 TEST_F(EditorScreen, EmptyLanguageCatalogueStaysAtItsStart)
@@ -499,10 +660,10 @@ TEST_F(EditorScreen, EmptyLanguageCatalogueStaysAtItsStart)
     ASSERT_EQ(languageCount(), 0);
     startNewProfile();
     app.editorField = 1;
-    press(6);
+    press(ButtonRight);
     EXPECT_EQ(app.editedProfile.languageCursor, 0);
-    press(2);
-    press(2);
+    press(ButtonLeft);
+    press(ButtonLeft);
     EXPECT_EQ(app.editedProfile.languageCursor, 0);
     EXPECT_EQ(app.editedProfile.language, "");
 }
@@ -571,7 +732,7 @@ TEST_F(EditorScreen, NameMissingMessageIsDrawn)
     SDL_FillRect(app.screen, nullptr, 0);
     profileEditorFrame();
     const Rgb centre = pixelAt(160, 120);
-    pushButton(14);
+    pushButton(ButtonX);
     profileEditorFrame();
     ASSERT_EQ(app.promptState, NameMissing);
     EXPECT_FALSE(pixelAt(160, 120) == centre);

@@ -431,7 +431,10 @@ TEST_P(NoProfileTest, NothingIsReadOrWritten)
 
     EXPECT_EQ(treeOf(app.dataRoot), before);
     EXPECT_EQ(readFile(P() + "vyn.ranking"), "fav1=game\r\n");
-    EXPECT_EQ(app.gameList, (std::vector<std::string>{"game"}));
+    // Without a player there are no games: a list of an earlier player is
+    // not kept for B to open.
+    EXPECT_TRUE(app.gameList.empty());
+    EXPECT_EQ(app.currentGame, 0);
     EXPECT_EQ(app.gameRecord.title, "kept");
     EXPECT_EQ(app.gameRecord.summary.points, 42);
     for (SDL_Surface* icon : app.gameRecord.icons)

@@ -9,6 +9,7 @@
 
 #include "app/media.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
 #include "records/record_store.h"
@@ -19,8 +20,6 @@
 #include "tests/support/test_support.h"
 
 namespace {
-
-constexpr int Up = 0, Left = 2, Down = 4, Right = 6, Menu = 8, L = 10, R = 11, B = 13, X = 14, Y = 15;
 
 // A surface of one colour, standing in for an icon.
 SDL_Surface* solid(int w, int h, int r, int g, int b)
@@ -127,13 +126,13 @@ TEST_F(ScreenTest, TwoPressesInOneFrameAreBothAppliedInOrder)
     addProfile("vyn_a", "A");
     addProfile("vyn_b", "B");
     addProfile("vyn_c", "C");
-    pushButton(Right);
-    pushButton(Right);
+    pushButton(ButtonRight);
+    pushButton(ButtonRight);
     cardFrame();
     EXPECT_EQ(app.currentProfile, 2);
 
-    pushButton(Menu);
-    pushButton(Down);
+    pushButton(ButtonMenu);
+    pushButton(ButtonDown);
     cardFrame();
     EXPECT_EQ(app.menuState, ProfileMenu);
     EXPECT_EQ(app.menuCursor, 1);
@@ -149,9 +148,9 @@ TEST_F(ScreenTest, PressesAfterAScreenChangeGoToTheNewScreen)
     writeFile(app.dataRoot + "vyn_b/game/vyn.dat", encodeRecordItems({RecordItem{1, 5, 0, 1}}));
     // B opens player A's records; the Right and the deletion after it must
     // not change the player under the open browser.
-    pushButton(B);
-    pushButton(Right);
-    pushButton(Menu);
+    pushButton(ButtonB);
+    pushButton(ButtonRight);
+    pushButton(ButtonMenu);
     cardFrame();
     EXPECT_EQ(app.screenMode, RecordBrowser);
     EXPECT_EQ(app.currentProfile, 0);
@@ -159,10 +158,10 @@ TEST_F(ScreenTest, PressesAfterAScreenChangeGoToTheNewScreen)
     browserFrame();
     EXPECT_EQ(app.currentProfile, 0);
     EXPECT_EQ(app.menuState, RecordMenu) << "the menu button reached the browser";
-    pushButton(Down);
-    pushButton(B);
-    pushButton(Up);
-    pushButton(B);
+    pushButton(ButtonDown);
+    pushButton(ButtonB);
+    pushButton(ButtonUp);
+    pushButton(ButtonB);
     browserFrame();
     EXPECT_FALSE(fileExists(app.dataRoot + "vyn_a/game"));
     EXPECT_TRUE(fileExists(app.dataRoot + "vyn_b/game")) << "player B's records were deleted";
@@ -172,7 +171,7 @@ TEST_F(ScreenTest, APressWithAMessageBoxOpenOnlyClosesIt)
 {
     addProfile("vyn_a", "A");
     addProfile("vyn_b", "B");
-    for (int button : {Menu, Right, Left, Up, Down, B, X, Y}) {
+    for (int button : {ButtonMenu, ButtonRight, ButtonLeft, ButtonUp, ButtonDown, ButtonB, ButtonX, ButtonY}) {
         app.promptState = CardSaved;
         pushButton(button);
         cardFrame();
@@ -189,7 +188,7 @@ TEST_F(ScreenTest, APressWithAMessageBoxOpenOnlyClosesIt)
     EXPECT_EQ(app.promptState, CardSaved);
     // Closing the farewell ends the program.
     app.promptState = Farewell;
-    pushButton(Up);
+    pushButton(ButtonUp);
     cardFrame();
     EXPECT_EQ(app.quitRequested, 1);
 }
@@ -199,10 +198,10 @@ TEST_F(ScreenTest, ProfilesWrapAroundBothWaysAndAChangeReloadsLanguageAndRanking
     addProfile("vyn_a", "A");
     addProfile("vyn_b", "B");
     addProfile("vyn_c", "C");
-    pushButton(Left);
+    pushButton(ButtonLeft);
     cardFrame();
     EXPECT_EQ(app.currentProfile, 2);
-    pushButton(Right);
+    pushButton(ButtonRight);
     cardFrame();
     EXPECT_EQ(app.currentProfile, 0);
 
@@ -210,7 +209,7 @@ TEST_F(ScreenTest, ProfilesWrapAroundBothWaysAndAChangeReloadsLanguageAndRanking
     // profile-change steps: the pending update is imported, the ranking read.
     app.profiles.resize(1);
     writeFile(app.dataRoot + "vyn_a/update", "");
-    for (int button : {Left, Right}) {
+    for (int button : {ButtonLeft, ButtonRight}) {
         app.ranking.favourites.push_back(RankEntry{1, "stale"});
         pushButton(button);
         cardFrame();
@@ -225,7 +224,7 @@ TEST_F(ScreenTest, EditAndNewProfileOpenTheEditor)
     addProfile("vyn_a", "Ann");
     app.profiles[0].eyes = "03";
     app.editorField = 5;
-    pushButton(X);
+    pushButton(ButtonX);
     cardFrame();
     EXPECT_EQ(app.screenMode, ProfileEditor);
     EXPECT_EQ(app.editedProfile.directory, "vyn_a");
@@ -234,7 +233,7 @@ TEST_F(ScreenTest, EditAndNewProfileOpenTheEditor)
 
     app.screenMode = ProfileSelect;
     app.editorField = 7;
-    pushButton(Y);
+    pushButton(ButtonY);
     cardFrame();
     EXPECT_EQ(app.screenMode, ProfileEditor);
     EXPECT_EQ(app.editedProfile.directory, "");
@@ -246,10 +245,10 @@ TEST_F(ScreenTest, EditAndNewProfileOpenTheEditor)
 
     app.profiles.clear();
     app.screenMode = ProfileSelect;
-    pushButton(X);
+    pushButton(ButtonX);
     cardFrame();
     EXPECT_EQ(app.screenMode, ProfileSelect) << "X does nothing without a profile";
-    pushButton(Y);
+    pushButton(ButtonY);
     cardFrame();
     EXPECT_EQ(app.promptState, FirstProfile);
 }
@@ -260,9 +259,9 @@ TEST_F(ScreenTest, CardPictureIsWrittenOnceWithoutLegendAndItsMessageStays)
     app.cardImage = solid(100, 60, 200, 0, 0);
     addProfile("vyn_a", "Ann");
     const std::string picture = app.dataRoot + "vyn_a.bmp";
-    pushButton(Menu);
+    pushButton(ButtonMenu);
     cardFrame();
-    pushButton(B);  // entry 0: the picture
+    pushButton(ButtonB);  // entry 0: the picture
     cardFrame();
     EXPECT_EQ(app.menuState, MenuClosed);
     EXPECT_EQ(app.promptState, CardSaved);
@@ -294,7 +293,7 @@ TEST_F(ScreenTest, CardPictureIsWrittenOnceWithoutLegendAndItsMessageStays)
         EXPECT_EQ(app.promptState, CardSaved) << "frame " << frame;
     }
     EXPECT_EQ(writes, 1);
-    pushButton(Down);
+    pushButton(ButtonDown);
     cardFrame();
     EXPECT_EQ(app.promptState, 0);
 }
@@ -319,17 +318,45 @@ TEST_F(ScreenTest, LegendShowsOnlyTheActionsThatExist)
 TEST_F(ScreenTest, BOpensTheBrowserOnlyForAProfileWithGames)
 {
     addProfile("vyn_a", "A");
-    pushButton(B);
+    pushButton(ButtonB);
     cardFrame();
     EXPECT_EQ(app.screenMode, ProfileSelect);
     makeDir(app.dataRoot + "vyn_a/game");
     writeFile(app.dataRoot + "vyn_a/game/vyn.dat", encodeRecordItems({RecordItem{1, 5, 0, 1}}));
     app.gridColumn = 4;
-    pushButton(B);
+    pushButton(ButtonB);
     cardFrame();
     EXPECT_EQ(app.screenMode, RecordBrowser);
     EXPECT_EQ(app.gridColumn, 1);
     EXPECT_EQ(app.gameRecord.items.size(), 1u);
+}
+
+TEST_F(ScreenTest, BDoesNothingOnceTheLastProfileIsDeleted)
+{
+    addProfile("vyn_a", "A");
+    makeDir(app.dataRoot + "vyn_a/game");
+    writeFile(app.dataRoot + "vyn_a/game/vyn.dat", encodeRecordItems({RecordItem{1, 5, 0, 1}}));
+    // Browse the player's game and come back, so that the game list holds it.
+    pushButton(ButtonB);
+    cardFrame();
+    ASSERT_EQ(app.screenMode, RecordBrowser);
+    pushButton(ButtonY);
+    browserFrame();
+    ASSERT_EQ(app.screenMode, ProfileSelect);
+    // Delete the player from the menu, close the message, press B.
+    pushButton(ButtonMenu);
+    pushButton(ButtonDown);
+    pushButton(ButtonB);
+    pushButton(ButtonUp);
+    pushButton(ButtonB);
+    cardFrame();
+    ASSERT_TRUE(app.profiles.empty());
+    ASSERT_FALSE(fileExists(app.dataRoot + "vyn_a"));
+    pushButton(ButtonA);
+    pushButton(ButtonB);
+    cardFrame();
+    EXPECT_EQ(app.screenMode, ProfileSelect) << "the browser opened for a deleted player";
+    EXPECT_TRUE(app.gameList.empty()) << "the game list still names the deleted player's game";
 }
 
 // ---- the record browser ---------------------------------------------------
@@ -427,23 +454,23 @@ TEST_F(BrowserTest, CursorMovesOnlyOntoCellsThatHaveATextRecord)
     makeGame("g", 30, 23);
     open();
     cursorAt(3, 2);
-    press(Down);
+    press(ButtonDown);
     EXPECT_EQ(app.gridRow, 3) << "(3,3) is position 22";
-    press(Right);
+    press(ButtonRight);
     EXPECT_EQ(app.gridColumn, 3) << "(4,3) is position 23, past 23 texts";
     cursorAt(5, 2);
-    press(Down);
+    press(ButtonDown);
     EXPECT_EQ(app.gridRow, 2) << "position 24 does not exist";
     cursorAt(10, 1);
-    press(Right);
+    press(ButtonRight);
     EXPECT_EQ(app.gridColumn, 10);
     cursorAt(1, 2);
-    press(Left);
+    press(ButtonLeft);
     EXPECT_EQ(app.gridColumn, 1);
     cursorAt(4, 1);
-    press(Up);
+    press(ButtonUp);
     EXPECT_EQ(app.gridRow, 1);
-    press(Left);
+    press(ButtonLeft);
     EXPECT_EQ(app.gridColumn, 3);
 }
 
@@ -455,18 +482,18 @@ TEST_F(BrowserTest, ShoulderButtonsWrapAroundAndResetTheCursor)
     open();
     ASSERT_EQ(app.gameList.size(), 3u);
     cursorAt(4, 2);
-    press(L);
+    press(ButtonL);
     EXPECT_EQ(app.currentGame, 2);
     EXPECT_EQ(app.gameRecord.title, app.gameList[2]);
     EXPECT_EQ(app.gridColumn, 1);
     EXPECT_EQ(app.gridRow, 1);
     cursorAt(4, 2);
-    press(R);
+    press(ButtonR);
     EXPECT_EQ(app.currentGame, 0);
     EXPECT_EQ(app.gameRecord.title, app.gameList[0]);
     EXPECT_EQ(app.gridColumn, 1);
     app.menuState = RecordMenu;
-    press(R);
+    press(ButtonR);
     EXPECT_EQ(app.currentGame, 0) << "L and R do nothing while a menu is open";
 }
 
@@ -524,18 +551,18 @@ TEST_F(BrowserTest, YReturnsToTheCardAndMenuEntriesAct)
 {
     makeGame("g", 5);
     open();
-    press(Menu);
+    press(ButtonMenu);
     EXPECT_EQ(app.menuState, RecordMenu);
-    press(Y);
+    press(ButtonY);
     EXPECT_EQ(app.screenMode, RecordBrowser) << "Y does nothing while the menu is open";
-    press(Up);
+    press(ButtonUp);
     EXPECT_EQ(app.menuCursor, 2);
-    press(B);
+    press(ButtonB);
     EXPECT_EQ(app.promptState, Farewell);
-    press(Left);
+    press(ButtonLeft);
     EXPECT_EQ(app.quitRequested, 1);
     app.quitRequested = 0;
-    press(Y);
+    press(ButtonY);
     EXPECT_EQ(app.screenMode, ProfileSelect);
 }
 
@@ -557,7 +584,7 @@ TEST_F(BrowserTest, EmptyTitleAuthorAndNoTextsStillDraw)
     writeFile(g + "vyn.dat", encodeRecordItems({RecordItem{0, 1, 0, 1}, RecordItem{51, 1, 0, 1}, RecordItem{-3, 1, 1, 0}}));
     open();
     ASSERT_EQ(app.screenMode, RecordBrowser);
-    press(Right);
+    press(ButtonRight);
     EXPECT_EQ(app.gridColumn, 1) << "without texts the cursor cannot move";
     browserFrame();
     EXPECT_EQ(app.gameRecord.title, "");

@@ -3,24 +3,29 @@
 // and new profiles included, under the sanitizers. Every few thousand frames
 // the program is shut down and started again as it would be, and the card
 // must then pass the card tool's validation; the shared state must stay
-// within its ranges after every frame. The run is seeded, so a failure
+// within its ranges after every frame, and every SDL surface the program
+// holds must sit in a slot that its shutdown frees, none left after it. The run is seeded, so a failure
 // repeats: VYN_SOAK_SEED and VYN_SOAK_FRAMES choose another run.
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <ftw.h>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
 #include "render/draw_cache.h"
+#include "tests/support/surface_count.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -87,7 +92,7 @@ protected:
     // What the program's shutdown leaves on the card.
     void stopProgram()
     {
-        releaseMedia();
+        releaseLoadedImages();
         if (!app.profiles.empty())
             writeActiveProfile();
     }
@@ -99,6 +104,38 @@ protected:
         EXPECT_EQ(status, 0) << "after frame " << frame << " the card is not valid:\n" << readFile(log);
     }
 
+    // The surfaces the program holds in its image slots: the fixed media,
+    // the avatar parts, the current game's item icons and the ranking icons.
+    static size_t imagesInSlots()
+    {
+        const SDL_Surface* const fixed[] = {
+            app.backgroundImage, app.cardImage,      app.buttonPadIcon,  app.buttonPad2Icon,   app.buttonYIcon,
+            app.buttonXIcon,     app.buttonBIcon,    app.buttonLIcon,    app.buttonRIcon,      app.selectBarImage,
+            app.selectKeyImage,  app.deleteKeyImage, app.returnKeyImage, app.capsKeyImage,     app.lockKeyImage,
+            app.lockedItemIcon,  app.unlockedItemIcon, app.starIcon};
+        size_t held = std::count_if(std::begin(fixed), std::end(fixed), [](const SDL_Surface* s) { return s; });
+        for (const std::vector<SDL_Surface*>& images : app.avatarPartImages)
+            held += std::count_if(images.begin(), images.end(), [](SDL_Surface* s) { return s; });
+        const auto count = [](const auto& slots) {
+            return size_t(std::count_if(slots.begin(), slots.end(), [](SDL_Surface* s) { return s; }));
+        };
+        return held + count(app.gameRecord.icons) + count(app.ranking.favouriteIcons) +
+               count(app.ranking.completedIcons);
+    }
+
+    // At a restart: before the shutdown every live surface is one of the
+    // slots' (the text cache, bounded by its bytes, is emptied first, as the
+    // shutdown does), so none can pile up over profile and game changes;
+    // after it none is left.
+    void expectSurfacesAccountedFor(long frame)
+    {
+        clearTextCache();
+        EXPECT_EQ(liveSurfaceCount(), surfacesBefore + imagesInSlots())
+            << "after frame " << frame << " the program holds surfaces outside its image slots";
+        stopProgram();
+        EXPECT_EQ(liveSurfaceCount(), surfacesBefore) << "after frame " << frame << " the shutdown left surfaces";
+    }
+
     bool cardHasGames()
     {
         countItemFiles = 0;
@@ -107,6 +144,7 @@ protected:
     }
 
     std::string demo, card;
+    size_t surfacesBefore = 0;
 };
 
 // The shared state after any frame: indices inside their lists, cursors on
@@ -154,18 +192,20 @@ struct RandomInput {
     int button()
     {
         const unsigned pick = below(100);
-        if (pick < 40)
-            return static_cast<int>(2 * below(4));  // up, left, down, right
+        if (pick < 40) {
+            static const int pad[] = {ButtonUp, ButtonLeft, ButtonDown, ButtonRight};
+            return pad[below(4)];
+        }
         if (pick < 48)
-            return 8;  // menu
+            return ButtonMenu;
         if (pick < 60)
-            return 13;  // B
+            return ButtonB;
         if (pick < 72)
-            return 14;  // X
+            return ButtonX;
         if (pick < 80)
-            return 15;  // Y
+            return ButtonY;
         if (pick < 90)
-            return 10 + static_cast<int>(below(2));  // L, R
+            return below(2) == 0 ? ButtonL : ButtonR;
         return static_cast<int>(below(20));  // any number, most without a function
     }
 
@@ -246,6 +286,7 @@ TEST_F(SoakTest, TwentyThousandRandomFramesKeepTheProgramAndTheCardSound)
     long played = 0, restarts = 0, browserFrames = 0, editorFrames = 0, keyboardFrames = 0;
     long gamesDeleted = 0, profilesDeleted = 0, emptyBrowserFrames = 0;
     size_t mostProfiles = 0, fewestProfiles = 1000;
+    surfacesBefore = liveSurfaceCount();
     startProgram();
     for (long frame = 1; frame <= frames && !HasFailure(); ++frame) {
         input.pushFrameInput();
@@ -267,7 +308,7 @@ TEST_F(SoakTest, TwentyThousandRandomFramesKeepTheProgramAndTheCardSound)
         // check the card, start again (on a fresh demo card once every game
         // is gone, so that the browser keeps its share of the run).
         if (app.quitRequested || frame % framesPerRun == 0) {
-            stopProgram();
+            expectSurfacesAccountedFor(frame);
             expectValidCard(frame);
             if (!cardHasGames())
                 restoreDemoCard();
@@ -275,7 +316,7 @@ TEST_F(SoakTest, TwentyThousandRandomFramesKeepTheProgramAndTheCardSound)
             ++restarts;
         }
     }
-    stopProgram();
+    expectSurfacesAccountedFor(frames);
     expectValidCard(frames);
     std::printf("seed %u, %ld frames: %ld starts, %ld browser frames, %ld editor frames (%ld with the keyboard), "
                 "%zu to %zu profiles, %ld games and %ld profiles deleted, %ld frames of a browser without games\n",

@@ -202,7 +202,7 @@ int main(int argc, char** argv)
         std::printf("the farewell did not end the program\n");
         ++failures;
     }
-    releaseMedia();
+    releaseLoadedImages();
     SDL_Quit();
     writeActiveProfile();
     std::printf("%d frames, %d wrong steps\n", stepNumber * framesPerStep, failures);

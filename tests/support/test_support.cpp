@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/media.h"
+#include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
 
@@ -38,7 +38,7 @@ TempDir::~TempDir()
 
 void resetAppState()
 {
-    releaseMedia();
+    releaseLoadedImages();
     app = AppState{};
 }
 

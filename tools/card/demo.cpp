@@ -270,7 +270,7 @@ const DemoProfile demoProfiles[] = {
     {"vyn_alex", "Alex", "English", {"01", "03", "02", "01", "01", "02", "00", "04", "00", "03"}, false},
     {"vyn_lena", "Lena", "Deutsch", {"02", "05", "01", "02", "02", "04", "00", "05", "00", "01"}, true},
     {"vyn_chloe", "Chloé", "Francais", {"03", "07", "03", "03", "03", "05", "00", "10", "00", "05"}, false},
-    {"vyn_pablo", "Pablo", "Espanol", {"04", "02", "04", "04", "01", "01", "01", "06", "03", "06"}, false},
+    {"vyn_pablo", "Pablo", "Espanol", {"04", "02", "04", "04", "04", "01", "01", "06", "03", "06"}, false},
 };
 
 // One game in one profile: how far the player got.
