@@ -7,9 +7,10 @@
 #                cut every write path of VYN, its kit and its card tool before
 #                each of its file-changing system calls in turn, and check the
 #                card each cut leaves (make test runs a sample of it)
-#   make console the console build: install the cross packages, build for ARM,
-#                check the ARM programs under emulation, make the card's folder
-#                (build-wiz/package/vyn; see docs/console.md)
+#   make console the console build: install the cross packages, build the
+#                console's libraries (cached), build static ARM programs, check
+#                them under emulation, make the card's package
+#                (build-wiz/vyn-wiz.zip; see docs/console.md)
 #   make bench   instructions per frame, start-up and memory on this machine
 #   make bench-console  the same counted on the console's ARM926 under qemu
 #                (docs/performance.md)

@@ -90,8 +90,7 @@ static void shutDown()
 {
     SDL_FillRect(app.screen, nullptr, 0);
     platformFlip();
-    if (SDL_JoystickOpened(0))
-        SDL_JoystickClose(app.joystick);
+    platformCloseButtons();
     releaseSound();
     releaseLoadedImages();
     platformCloseScreen();

@@ -142,6 +142,12 @@ bool platformOpenButtons()
     return true;
 }
 
+void platformCloseButtons()
+{
+    if (SDL_JoystickOpened(0))
+        SDL_JoystickClose(app.joystick);
+}
+
 int platformPollEvent(SDL_Event* event)
 {
     while (SDL_PollEvent(event)) {

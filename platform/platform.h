@@ -17,7 +17,10 @@ SDL_Surface* platformOpenScreen();
 void platformFlip();
 // Opens the buttons. False when the program cannot run without them.
 bool platformOpenButtons();
-// SDL_PollEvent with the host's keyboard pad turned into joystick presses.
+// Releases the buttons opened above.
+void platformCloseButtons();
+// SDL_PollEvent with the buttons (and the touchscreen) turned into joystick
+// presses (and mouse events).
 int platformPollEvent(SDL_Event* event);
 // True once the window was closed (the program then ends after the frame).
 bool platformCloseRequested();

@@ -4,14 +4,14 @@
 #      run here) and of the programs the emulated checks compare with;
 #   2. the ARM build (VYN_PLATFORM=wiz) of the program, the card tool, the
 #      game kit library and the test programs;
-#   3. the package folder for the memory card;
+#   3. the package folder and build-wiz/vyn-wiz.zip for the memory card;
 #   4. the checks under qemu's user-mode emulation (CTest label arm).
 #
 #   scripts/console-build.sh [all|build|package|test]     (default: all)
 #
 # WIZBUILD and WIZHOSTBUILD name the two build folders (default build-wiz
-# and build-wiz-host), VYN_ARMEL_ROOT the armel library folder that
-# scripts/console-setup.sh made, JOBS the parallel jobs.
+# and build-wiz-host), VYN_WIZ_SYSROOT the console library folder that
+# scripts/console-libs.sh made, JOBS the parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -19,8 +19,9 @@ what=${1:-all}
 wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
 host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
 jobs=${JOBS:-2}
-armel=${VYN_ARMEL_ROOT:-/opt/vyn-armel}
+sysroot=${VYN_WIZ_SYSROOT:-/opt/vyn-wiz}
 package="$wiz/package"
+zip="$wiz/vyn-wiz.zip"
 
 say() { echo "console-build: $*"; }
 fail() { echo "console-build: $*" >&2; exit 1; }
@@ -30,19 +31,19 @@ case "$what" in all|build|package|test) ;; *) fail "unknown step '$what' (all, b
 need_tools() {
   command -v arm-linux-gnueabi-g++ >/dev/null || fail "arm-linux-gnueabi-g++ is missing: run 'make console-setup' as root"
   command -v qemu-arm >/dev/null || fail "qemu-arm is missing: run 'make console-setup' as root"
-  [ -f "$armel/.packages" ] || fail "the armel libraries are not in $armel: run 'make console-setup' as root"
+  [ -f "$sysroot/.stamp" ] || fail "the console libraries are not in $sysroot: run 'make console-setup' as root"
 }
 
 build() {
   need_tools
   say "host build of the media generator and the reference programs in $host"
   cmake -S "$source" -B "$host" -DCMAKE_BUILD_TYPE=Release -DVYN_TESTS=OFF -DVYN_CONSOLE_CHECKS=ON > /dev/null
-  cmake --build "$host" -j"$jobs" --target vyn-media vyn-card vyn-session
+  cmake --build "$host" -j"$jobs" --target vyn-media vyn-card vyn-session vyn-fbcompare
 
   say "ARM build in $wiz"
   cmake -S "$source" -B "$wiz" \
     -DCMAKE_TOOLCHAIN_FILE="$source/cmake/wiz-toolchain.cmake" \
-    -DVYN_ARMEL_ROOT="$armel" \
+    -DVYN_WIZ_SYSROOT="$sysroot" \
     -DVYN_PLATFORM=wiz \
     -DCMAKE_BUILD_TYPE=Release \
     -DVYN_MEDIA_GENERATOR="$host/vyn-media" \
@@ -54,24 +55,38 @@ make_package() {
   [ -x "$wiz/runtime/vyn" ] || fail "$wiz/runtime/vyn is missing: run the build step first"
   say "package folder in $package"
   rm -rf "$package"
-  mkdir -p "$package/vyn" "$package/sdk"
+  # The card's root: the menu's entry in game/, the program's folder beside it.
+  local card="$package/card" folder="$package/card/game/vyn"
+  mkdir -p "$folder" "$package/sdk"
   # Stripped copies: the card is small and the console loads them from it.
-  arm-linux-gnueabi-strip -o "$package/vyn/vyn" "$wiz/runtime/vyn"
-  arm-linux-gnueabi-strip -o "$package/vyn/vyn-card" "$wiz/runtime/vyn-card"
-  cp -r "$wiz/runtime/media" "$wiz/runtime/lang" "$package/vyn/"
-  rm -f "$package/vyn/media/.stamp" "$package/vyn/lang/.stamp"
-  cp "$source/scripts/vyn.gpe" "$package/vyn/vyn.gpe"
-  chmod 755 "$package/vyn/vyn" "$package/vyn/vyn-card" "$package/vyn/vyn.gpe"
-  # What a game links against.
+  arm-linux-gnueabi-strip -o "$folder/vyn" "$wiz/runtime/vyn"
+  arm-linux-gnueabi-strip -o "$folder/vyn-card" "$wiz/runtime/vyn-card"
+  arm-linux-gnueabi-strip -o "$folder/vyn-probe" "$wiz/runtime/vyn-probe"
+  cp -r "$wiz/runtime/media" "$wiz/runtime/lang" "$folder/"
+  rm -f "$folder/media/.stamp" "$folder/lang/.stamp"
+  cp "$source/scripts/vyn.gpe" "$folder/vyn.gpe"
+  cp "$source/scripts/vyn-probe.gpe" "$folder/vyn-probe.gpe"
+  "$host/vyn-media" --icon "$folder/icon.png" || fail "the media generator did not draw the icon"
+  cp "$source/docs/console-readme.txt" "$folder/README.txt"
+  cp "$source/scripts/vyn.ini" "$source/scripts/vyn-probe.ini" "$card/game/"
+  chmod 755 "$folder/vyn" "$folder/vyn-card" "$folder/vyn-probe" "$folder/vyn.gpe" "$folder/vyn-probe.gpe"
+  # What a game links against: apart from the player's package.
   cp "$source/sdk/vyn_sdk.h" "$wiz/libvynsdk.a" "$package/sdk/"
 
-  say "the program loads these libraries from the console:"
-  arm-linux-gnueabi-readelf -d "$package/vyn/vyn" | sed -n 's/.*Shared library: \[\(.*\)\]/    \1/p'
-  local glibc
-  glibc=$(arm-linux-gnueabi-objdump -T "$package/vyn/vyn" "$package/vyn/vyn-card" |
-          grep -o 'GLIBC_[0-9.]*' | sort -t. -k1,1 -k2,2n -k3,3n -u | tail -1)
-  say "newest C library symbol version it needs: $glibc"
-  du -sh "$package/vyn" | sed 's/^/console-build: size of the folder: /'
+  for program in vyn vyn-card vyn-probe; do
+    if arm-linux-gnueabi-readelf -lW "$folder/$program" | grep -q 'INTERP'; then
+      fail "$program asks for a program interpreter: it is not static"
+    fi
+    if arm-linux-gnueabi-readelf -dW "$folder/$program" | grep -q 'NEEDED'; then
+      fail "$program needs shared libraries: it is not static"
+    fi
+  done
+  say "vyn and vyn-card are static: no program interpreter, no shared library"
+  say "size of the static vyn: $(stat -c %s "$folder/vyn") bytes (stripped)"
+
+  rm -f "$zip"
+  (cd "$card" && cmake -E tar cf "$zip" --format=zip game) || fail "writing $zip failed"
+  say "wrote $zip ($(stat -c %s "$zip") bytes): unpack it at the memory card's root"
 }
 
 run_checks() {
@@ -85,5 +100,5 @@ case "$what" in
   package) make_package ;;
   test) run_checks ;;
   all) build; make_package; run_checks
-       say "done: copy $package/vyn to the memory card (see docs/console.md)" ;;
+       say "done: unpack $zip at the memory card's root (see docs/console.md)" ;;
 esac

@@ -189,11 +189,17 @@ GAME
 package)
   # The folder for the memory card: everything the program loads, the card
   # tool, and a launcher that works from any current folder.
-  folder="$VYN_PACKAGE/vyn"
+  folder="$VYN_PACKAGE/card/game/vyn"
   [ -d "$folder" ] || { echo "no package folder $folder: run scripts/console-build.sh package"; exit 1; }
-  for f in vyn vyn-card vyn.gpe media/pfcb.ttf media/next.wav media/background.bmp; do
+  for f in vyn vyn-card vyn.gpe icon.png README.txt media/pfcb.ttf media/next.wav media/background.bmp; do
     [ -s "$folder/$f" ] || fail "the package lacks $f"
   done
+  head -c 8 "$folder/icon.png" | cmp -s - <(printf '\x89PNG\r\n\x1a\n') || fail "icon.png is not a PNG picture"
+  grep -qx 'path="/vyn/vyn.gpe"' "$VYN_PACKAGE/card/game/vyn.ini" || fail "game/vyn.ini does not start game/vyn/vyn.gpe"
+  # The zip holds the card's folder as it is, and nothing of the kit.
+  mkdir -p "$work/unzipped"
+  (cd "$work/unzipped" && cmake -E tar xf "$VYN_ZIP") || fail "the zip does not unpack"
+  diff -r "$VYN_PACKAGE/card" "$work/unzipped" > /dev/null || fail "the zip is not the card's folder"
   for f in vyn vyn-card vyn.gpe; do [ -x "$folder/$f" ] || fail "$f in the package is not executable"; done
   cmp -s <(cd "$VYN_RUNTIME/lang" && ls | grep -v '^\.') <(cd "$folder/lang" && ls) || fail "the package's lang/ is not the build's"
   [ -z "$(find "$folder" -name '.stamp')" ] || fail "build stamps were copied into the package"
@@ -201,6 +207,8 @@ package)
     header=$(arm-linux-gnueabi-readelf -h "$folder/$f" 2>&1 || true)
     { grep -q 'Machine: *ARM$' <<< "$header" && grep -q 'Version5 EABI, soft-float ABI' <<< "$header"; } ||
       fail "$f is not an ARM EABI5 soft-float program"
+    if arm-linux-gnueabi-readelf -lW "$folder/$f" | grep -q INTERP; then fail "$f asks for a program interpreter"; fi
+    if arm-linux-gnueabi-readelf -dW "$folder/$f" | grep -q NEEDED; then fail "$f needs shared libraries"; fi
   done
   [ -f "$VYN_PACKAGE/sdk/vyn_sdk.h" ] && [ -f "$VYN_PACKAGE/sdk/libvynsdk.a" ] || fail "the package lacks the game kit"
   # The launcher, started from elsewhere, runs the program in its own folder
@@ -217,6 +225,177 @@ package)
   (cd / && sh "$work/card folder/vyn.gpe") > "$work/out.txt" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { cat "$work/out.txt"; fail "the packaged program ended with status $status"; }
   [ "$failed" -eq 0 ] && echo "the package holds the ARM program, the card tool, media/, lang/, the kit and a working launcher"
+  ;;
+
+standin)
+  # The packaged program, black box, in a stand-in root laid out as the
+  # console's file system (docs/console.md): plain files for the
+  # framebuffer, the button device, the sound device and the touchscreen,
+  # the demo card, a stand-in console menu. The check presses buttons by
+  # rewriting the button file, and compares the frames that land in the
+  # framebuffer file with the screens the host build's walk drew.
+  need_host
+  compare="$VYN_HOST_BUILD/tests/arm/vyn-fbcompare"
+  [ -x "$compare" ] || { echo "the host build's $compare is missing"; exit 1; }
+  [ "$(id -u)" -eq 0 ] || { echo "the stand-in root needs chroot: run as root"; exit 1; }
+  qemu_static=$(command -v qemu-arm-static) || { echo "qemu-arm-static is missing (package qemu-user-static)"; exit 1; }
+  busybox=$(command -v busybox) || { echo "busybox is missing (package busybox-static)"; exit 1; }
+  [ -f "$VYN_ZIP" ] || { echo "no $VYN_ZIP: run scripts/console-build.sh package"; exit 1; }
+
+  # The reference: the host build's walk on the demo card.
+  "$host_card" demo "$work/reference" > /dev/null
+  cp -a "$work/reference" "$work/card"
+  mkdir -p "$work/host-screens"
+  (cd "$VYN_RUNTIME" && "$host_session" "$work/card" "$work/host-screens" 100) > /dev/null ||
+    fail "the host build's walk did not reach every screen"
+
+  root="$work/root"
+  mkdir -p "$root/bin" "$root/dev/input" "$root/mnt/sd" "$root/usr/gp2x" "$root/tmp" "$root/etc"
+  cp "$qemu_static" "$root/qemu-arm-static"
+  cp "$busybox" "$root/bin/busybox"
+  ln -s busybox "$root/bin/sh"
+  (cd "$root/mnt/sd" && cmake -E tar xf "$VYN_ZIP") || fail "the zip does not unpack"
+  ln -s mnt/sd/game "$root/game"
+  cp -a "$work/reference" "$root/mnt/sd/vyn"
+  head -c 153600 /dev/zero > "$root/dev/fb0"
+  head -c 4 /dev/zero > "$root/dev/GPIO"
+  : > "$root/dev/dsp"
+  : > "$root/dev/input/event0"
+  # The console's menu: a program of this machine (static, so that it runs
+  # inside the root) that notes where it was started.
+  printf '#!/bin/busybox sh\necho "gp2xmenu started in $PWD" > /tmp/gp2xmenu.txt\n' > "$root/usr/gp2x/gp2xmenu"
+  chmod 755 "$root/usr/gp2x/gp2xmenu"
+
+  # -strace lists every system call (on the error output) for the audit.
+  in_root() {  # command line run in the root, from the program's folder
+    chroot "$root" /bin/busybox sh -c "cd /game/vyn && $1"
+  }
+  arm_in_root='/qemu-arm-static -strace -cpu arm926 -r 2.6.24'
+  in_root "exec $arm_in_root ./vyn" > "$work/program.txt" 2>&1 &
+  program=$!
+
+  # Each flip rewrites the framebuffer file: its time counts frames.
+  frame_time() { stat -c '%.9Y' "$root/dev/fb0"; }
+  # Waits until the program has flipped N more frames (so it polled the
+  # buttons at least once in between); false if it stopped flipping.
+  wait_frames() {
+    local n=$1 last now tries=0
+    last=$(frame_time)
+    while [ "$n" -gt 0 ]; do
+      sleep 0.02
+      now=$(frame_time)
+      if [ "$now" != "$last" ]; then n=$((n - 1)); last=$now; tries=0; fi
+      tries=$((tries + 1))
+      [ "$tries" -lt 1500 ] || return 1
+    done
+  }
+  buttons() {  # the held bits, as a number
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))" |
+      dd of="$root/dev/GPIO" conv=notrunc status=none
+  }
+  declare -A bit=([Up]=0 [Left]=2 [Down]=4 [Right]=6 [Menu]=8 [L]=10 [R]=11 [B]=13 [X]=14 [Y]=15)
+  press() {
+    buttons $((1 << ${bit[$1]}))
+    wait_frames 2 || fail "the program stopped drawing while $1 was held"
+    buttons 0
+    wait_frames 2 || fail "the program stopped drawing after $1"
+  }
+  # Touches go to the touchscreen file as the kernel's 16-byte events; on
+  # the profile card they change nothing, so they prove that reading them
+  # does no harm to the walk.
+  touch_event() {  # type code value
+    printf "$(printf '\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x%02x\\x00\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' \
+      "$1" $(($2 & 255)) $(($2 >> 8)) $(($3 & 255)) $(($3 >> 8 & 255)) $(($3 >> 16 & 255)) $(($3 >> 24 & 255)))" \
+      >> "$root/dev/input/event0"
+  }
+  shots=("$work"/host-screens/*.bmp)
+  shot=0
+  mkdir -p "$work/frames"
+  capture() {  # the next host screen must be what the framebuffer shows
+    wait_frames 30 || fail "the program stopped drawing before $1"
+    local want=${shots[$shot]} got="$work/frames/$(basename "${shots[$shot]}" .bmp).raw"
+    shot=$((shot + 1))
+    cp "$root/dev/fb0" "$got"
+    [[ "$want" == *"-$1.bmp" ]] || fail "the walk is out of step: $1 against $(basename "$want")"
+    local out
+    if out=$("$compare" "$got" "$want" "${got%.raw}.bmp"); then
+      echo "same frame: $1"
+    else
+      fail "the frame of $1 is not the host build's: $out (${got%.raw}.bmp)"
+    fi
+  }
+  walk() { for token in "$@"; do if [[ "$token" == =* ]]; then capture "${token#=}"; else press "$token"; fi; done; }
+
+  wait_frames 5 || fail "the program drew no frames: $(grep -av "^[0-9]* " "$work/program.txt" | tail -5)"
+  touch_event 3 0 2000; touch_event 3 1 2000; touch_event 1 330 1; touch_event 0 0 0
+  touch_event 1 330 0; touch_event 0 0 0
+  walk =card
+  for _ in "$root"/mnt/sd/vyn/vyn_*/; do walk Right =card-next; done
+  walk Menu =card-menu B =card-picture B
+  walk B =browser Right Down =browser-item R =browser-next L L =browser-back Menu =browser-menu B =browser-picture B
+  walk Y =card-again
+  walk X =editor Down Right Down Right Right Down Right Right Down Right Right =editor-changed X =card-edited
+  walk Y =new-profile Up Up Up Up Up Up Up Up Up Up Up Up Right =keyboard
+  walk Down X Right Right X Down Right X =keyboard-typed
+  walk Down Left Left X Up Right Right Right Right Right Right Right Right Right Right X =keyboard-closed
+  walk Down Down Right X =card-new
+  walk Menu Down Down B =farewell
+  buttons $((1 << ${bit[B]}))
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program" 2>/dev/null; then
+    kill -9 "$program"
+    fail "the program did not end after the farewell"
+  fi
+  wait "$program" || fail "the program ended with status $? ($(grep -av "^[0-9]* " "$work/program.txt" | tail -5))"
+  [ "$shot" -eq "${#shots[@]}" ] || fail "$shot frames compared, the host walk drew ${#shots[@]}"
+  [ -s "$root/mnt/sd/vyn/activevyn" ] || fail "leaving did not write the active-profile marker"
+  [ "$(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null)" = "gp2xmenu started in /usr/gp2x" ] ||
+    fail "the console menu was not started from /usr/gp2x"
+  [ "$failed" -eq 0 ] && echo "the packaged program walked through every screen in the stand-in root, frame for frame the host build's, and handed over to the console menu"
+
+  # The same root with a sound device that works (SDL's dummy sound
+  # driver): the sound thread's calls join the audit. Start, a few frames,
+  # leave through the menu.
+  rm -f "$root/tmp/gp2xmenu.txt"
+  buttons 0
+  in_root "SDL_AUDIODRIVER=dummy exec $arm_in_root ./vyn" > "$work/program-sound.txt" 2>&1 &
+  program=$!
+  wait_frames 5 || fail "the program with sound drew no frames"
+  walk Menu Down Down B
+  buttons $((1 << ${bit[B]}))
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the program with sound did not end"; }
+  grep -aq '^[0-9]* clone(' "$work/program-sound.txt" || fail "the program with sound started no sound thread"
+  # The card tool's commands on the card, in the root too.
+  for command in "dump /mnt/sd/vyn" "validate /mnt/sd/vyn" "demo /tmp/democard"; do
+    in_root "exec $arm_in_root ./vyn-card $command" > "$work/card-$(cut -d' ' -f1 <<< "$command").txt" 2>&1 ||
+      fail "vyn-card $command failed in the root"
+  done
+
+  # The probe, as a player would run it: buttons, a touch through the
+  # calibration file, then menu + select.
+  printf '80 0 -6400 0 60 2000 1000\n' > "$root/etc/pointercal"
+  : > "$root/dev/input/event0"
+  buttons 0
+  in_root "exec $arm_in_root ./vyn-probe" > "$work/program-probe.txt" 2>&1 &
+  program=$!
+  wait_frames 5 || fail "the probe drew no frames"
+  press B
+  touch_event 3 0 2080; touch_event 3 1 1000; touch_event 1 330 1; touch_event 0 0 0
+  touch_event 1 330 0; touch_event 0 0 0
+  wait_frames 3 || fail "the probe stopped drawing"
+  buttons $(((1 << ${bit[Menu]}) | (1 << 9)))
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the probe did not end on menu + select"; }
+  probe="$root/mnt/sd/game/vyn/vyn-probe.txt"
+  for want in "kernel: Linux 2.6.24 armv5tel" "/dev/fb0: 320x240, 16 bits a pixel, 640 bytes a line (assumed: no geometry given)" \
+              "/dev/dsp opens" "touchscreen /dev/input/event0, calibrated by /etc/pointercal" "buttons 0x02000: B" \
+              "touch down: raw 2080,1000 -> screen 160,62" "buttons 0x00300: menu + select" "ended by menu + select"; do
+    grep -qxF "$want" "$probe" 2>/dev/null || fail "vyn-probe.txt lacks the line '$want'"
+  done
+
+  echo "== the system calls of the whole session against the console's kernel"
+  bash "$(dirname "$0")/syscall-audit.sh" "$work"/program*.txt "$work"/card-*.txt || failed=1
   ;;
 
 *)

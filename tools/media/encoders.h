@@ -4,6 +4,7 @@
 // them is a copy rather than a conversion; the preview sheets are 24-bit
 // BMPs, which any picture viewer opens. Both are uncompressed, rows
 // bottom-up and padded to four bytes, and SDL 1.2 reads both.
+// The console menu's icon is a PNG.
 #pragma once
 
 #include <cstdint>
@@ -21,3 +22,6 @@ std::string encodeScreenBmp(const Image& image);
 uint16_t screenPixel(uint8_t r, uint8_t g, uint8_t b);
 // Interleaved signed 16-bit samples.
 std::string encodeWav(const std::vector<int16_t>& samples, int sampleRate, int channels);
+// An 8-bit RGBA PNG of a canvas (its alpha kept), stored without
+// compression: the icon is small and any PNG reader takes stored blocks.
+std::string encodePng(const Canvas& canvas);

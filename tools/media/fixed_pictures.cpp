@@ -51,6 +51,8 @@ Matte backgroundAt(const Image& background, int originX, int originY) {
     };
 }
 
+}  // namespace
+
 Shape star(float cx, float cy, float outer, float inner) {
     std::vector<Point> points;
     for (int i = 0; i < 10; ++i) {
@@ -60,8 +62,6 @@ Shape star(float cx, float cy, float outer, float inner) {
     }
     return polygon(points);
 }
-
-}  // namespace
 
 Color portraitWell(float x, float y) {
     const Color top = {255, 229, 192}, bottom = {236, 182, 136};

@@ -63,13 +63,14 @@ int writeMediaFolder(const std::string& folder, const std::vector<NamedImage>& p
 
 int main(int argc, char** argv) {
     CLI::App cli{"Draws VYN's media: pictures, avatar parts and the sound."};
-    std::string folder, faces, parts, sheet;
+    std::string folder, faces, parts, sheet, icon;
     cli.add_option("folder", folder, "media folder to fill");
     cli.add_option("--faces", faces, "also write a BMP of sample faces composed from the parts");
     cli.add_option("--parts", parts, "also write a BMP of every avatar part on a plain face");
     cli.add_option("--sheet", sheet, "also write a BMP of the fixed pictures on what they are drawn over");
+    cli.add_option("--icon", icon, "also write the console menu's icon (PNG)");
     CLI11_PARSE(cli, argc, argv);
-    if (folder.empty() && faces.empty() && parts.empty() && sheet.empty()) {
+    if (folder.empty() && faces.empty() && parts.empty() && sheet.empty() && icon.empty()) {
         std::cerr << "vyn-media: give the media folder to fill (or a preview option)\n" << cli.help();
         return 2;
     }
@@ -81,5 +82,6 @@ int main(int argc, char** argv) {
     if (!faces.empty() && !writeOne(faces, encodeBmp(drawFaceSheet(kinds)))) status = 1;
     if (!parts.empty() && !writeOne(parts, encodeBmp(drawPartsSheet(kinds)))) status = 1;
     if (!sheet.empty() && !writeOne(sheet, encodeBmp(drawMediaSheet(pictures, kinds)))) status = 1;
+    if (!icon.empty() && !writeOne(icon, encodePng(drawIcon()))) status = 1;
     return status;
 }

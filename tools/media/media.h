@@ -28,6 +28,11 @@ constexpr Color panelPeach = {255, 199, 140};
 constexpr Color keyPurple = {128, 0, 128};
 
 Image drawBackground();
+// A five-pointed star, point up.
+Shape star(float cx, float cy, float outer, float inner);
+// The console menu's icon for the program (with transparency).
+constexpr int iconSize = 32;
+Canvas drawIcon();
 // background.bmp first, then every other fixed picture.
 std::vector<NamedImage> drawFixedPictures();
 

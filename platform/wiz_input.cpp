@@ -1,0 +1,75 @@
+#include "platform/wiz_input.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/wiz_devices.h"
+
+namespace wiz {
+
+uint32_t heldButtons(uint32_t buttonWord)
+{
+    uint32_t held = buttonWord & ((1u << buttonCount) - 1);
+    for (const Diagonal& d : diagonals) {
+        if (held & (1u << d.bit))
+            held |= (1u << d.first) | (1u << d.second);
+        held &= ~(1u << d.bit);
+    }
+    return held;
+}
+
+int firstChange(uint32_t before, uint32_t after)
+{
+    const uint32_t changed = before ^ after;
+    for (int b = 0; b < buttonCount; ++b)
+        if (changed & (1u << b))
+            return b;
+    return -1;
+}
+
+bool parsePointercal(const std::string& text, TouchCalibration& calibration)
+{
+    std::istringstream in(text);
+    TouchCalibration read;
+    for (long long& value : read.a)
+        if (!(in >> value))
+            return false;
+    if (read.a[6] == 0)
+        return false;
+    read.fromPointercal = true;
+    calibration = read;
+    return true;
+}
+
+namespace {
+
+int clampTo(long long value, int size)
+{
+    if (value < 0)
+        return 0;
+    if (value >= size)
+        return size - 1;
+    return int(value);
+}
+
+int scaleAxis(int raw, int low, int high, int size)
+{
+    if (high <= low)
+        return 0;
+    return clampTo((long long)(raw - low) * (size - 1) / (high - low), size);
+}
+
+}  // namespace
+
+void touchToScreen(const TouchCalibration& c, int rawX, int rawY, int width, int height, int& x, int& y)
+{
+    if (c.fromPointercal) {
+        x = clampTo((c.a[2] + c.a[0] * rawX + c.a[1] * rawY) / c.a[6], width);
+        y = clampTo((c.a[5] + c.a[3] * rawX + c.a[4] * rawY) / c.a[6], height);
+        return;
+    }
+    x = scaleAxis(rawX, c.minX, c.maxX, width);
+    y = scaleAxis(rawY, c.minY, c.maxY, height);
+}
+
+}  // namespace wiz

@@ -1,0 +1,56 @@
+// vyn-fbcompare: compares a raw 320 x 240 RGB565 frame (what the console
+// program wrote into its framebuffer) with a screen picture saved by
+// vyn-session, pixel for pixel, and can save the frame as a picture.
+//
+//   vyn-fbcompare FRAME PICTURE.bmp [FRAME-AS.bmp]
+//
+// Exit status 0 when every pixel is equal, 1 when some differ (the count is
+// printed), 2 on a bad argument or file.
+#include <SDL/SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/app_state.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: vyn-fbcompare FRAME PICTURE.bmp [FRAME-AS.bmp]\n");
+        return 2;
+    }
+    const size_t frameBytes = size_t(screenWidth) * screenHeight * 2;
+    std::vector<unsigned char> frame(frameBytes);
+    FILE* f = std::fopen(argv[1], "rb");
+    if (!f || std::fread(frame.data(), 1, frameBytes, f) != frameBytes) {
+        std::fprintf(stderr, "vyn-fbcompare: cannot read %zu bytes from %s\n", frameBytes, argv[1]);
+        if (f)
+            std::fclose(f);
+        return 2;
+    }
+    std::fclose(f);
+    SDL_Surface* asFrame = SDL_CreateRGBSurfaceFrom(frame.data(), screenWidth, screenHeight, 16, screenWidth * 2,
+                                                    0xf800, 0x07e0, 0x001f, 0);
+    SDL_Surface* loaded = SDL_LoadBMP(argv[2]);
+    if (!asFrame || !loaded) {
+        std::fprintf(stderr, "vyn-fbcompare: cannot load %s\n", argv[2]);
+        return 2;
+    }
+    SDL_Surface* picture = SDL_ConvertSurface(loaded, asFrame->format, SDL_SWSURFACE);
+    if (!picture || picture->w != screenWidth || picture->h != screenHeight) {
+        std::fprintf(stderr, "vyn-fbcompare: %s is not a %dx%d picture\n", argv[2], screenWidth, screenHeight);
+        return 2;
+    }
+    long differing = 0;
+    for (int y = 0; y < screenHeight; ++y) {
+        const Uint16* a = reinterpret_cast<const Uint16*>(frame.data() + y * screenWidth * 2);
+        const Uint16* b = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < screenWidth; ++x)
+            differing += a[x] != b[x];
+    }
+    if (argc > 3)
+        SDL_SaveBMP(asFrame, argv[3]);
+    if (differing)
+        std::printf("%ld of %d pixels differ\n", differing, screenWidth * screenHeight);
+    return differing ? 1 : 0;
+}

@@ -1,0 +1,97 @@
+// The console's button word and touchscreen calibration.
+#include <gtest/gtest.h>
+
+#include "platform/wiz_input.h"
+
+namespace {
+
+uint32_t bits(std::initializer_list<int> numbers)
+{
+    uint32_t word = 0;
+    for (int n : numbers)
+        word |= 1u << n;
+    return word;
+}
+
+TEST(WizButtons, DiagonalsHoldBothDirectionsAndUnknownBitsAreDropped)
+{
+    struct Case {
+        const char* what;
+        uint32_t word;
+        uint32_t held;
+    } cases[] = {
+        {"nothing", 0, 0},
+        {"up", bits({0}), bits({0})},
+        {"up-left", bits({1}), bits({0, 2})},
+        {"down-left", bits({3}), bits({4, 2})},
+        {"down-right", bits({5}), bits({4, 6})},
+        {"up-right", bits({7}), bits({0, 6})},
+        {"up-left with B", bits({1, 13}), bits({0, 2, 13})},
+        {"menu and select, stick push", bits({8, 9, 18}), bits({8, 9, 18})},
+        {"bits past the stick push", bits({19, 31, 12}), bits({12})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wiz::heldButtons(c.word), c.held) << c.what;
+}
+
+TEST(WizButtons, ChangesComeLowestButtonFirst)
+{
+    EXPECT_EQ(wiz::firstChange(0, 0), -1);
+    EXPECT_EQ(wiz::firstChange(bits({13}), bits({13})), -1);
+    EXPECT_EQ(wiz::firstChange(bits({13}), bits({2, 13})), 2);
+    EXPECT_EQ(wiz::firstChange(bits({6, 13}), bits({13})), 6);
+    EXPECT_EQ(wiz::firstChange(0, bits({18})), 18);
+}
+
+TEST(WizTouch, PointercalIsSevenNumbersWithADivisor)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"1 0 0 0 1 0 1", true},
+        {"  -5 2 300\n7 -1 20 65536\n", true},
+        {"1 0 0 0 1 0", false},
+        {"1 0 0 0 1 0 0", false},
+        {"a b c d e f g", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        wiz::TouchCalibration calibration;
+        EXPECT_EQ(wiz::parsePointercal(c.text, calibration), c.ok) << c.text;
+        EXPECT_EQ(calibration.fromPointercal, c.ok) << c.text;
+    }
+}
+
+TEST(WizTouch, RawPointsLandOnTheScreenClamped)
+{
+    wiz::TouchCalibration tslib;
+    // x = (-6400 + 80*X) / 1000, y = (2000 + 60*Y) / 1000: a 4000 x 4000 panel.
+    ASSERT_TRUE(wiz::parsePointercal("80 0 -6400 0 60 2000 1000", tslib));
+    wiz::TouchCalibration ranges;
+    ranges.minX = 100;
+    ranges.maxX = 3900;
+    ranges.minY = 200;
+    ranges.maxY = 3800;
+    struct Case {
+        const wiz::TouchCalibration* calibration;
+        int rawX, rawY, x, y;
+    } cases[] = {
+        {&tslib, 80, 0, 0, 2},
+        {&tslib, 2080, 1000, 160, 62},
+        {&tslib, 0, 5000, 0, 239},
+        {&tslib, 9000, -500, 319, 0},
+        {&ranges, 100, 200, 0, 0},
+        {&ranges, 3900, 3800, 319, 239},
+        {&ranges, 2000, 2000, 159, 119},
+        {&ranges, 0, 9999, 0, 239},
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        wiz::touchToScreen(*c.calibration, c.rawX, c.rawY, 320, 240, x, y);
+        EXPECT_EQ(x, c.x) << c.rawX << "," << c.rawY;
+        EXPECT_EQ(y, c.y) << c.rawX << "," << c.rawY;
+    }
+}
+
+}  // namespace
