@@ -1,6 +1,7 @@
 // The record store of the current profile: the update import that rebuilds
-// the totals cache and the ranking from the games' summaries, the reading of
-// the totals cache, and the list of the profile's games.
+// the totals cache and the ranking from the games' summaries (mending those
+// a cut left behind their items), the reading of the totals cache, and the
+// list of the profile's games.
 #include "records/record_store.h"
 
 #include <cstdint>
@@ -43,7 +44,9 @@ void rebuildRecordSummary()
     const std::string folder = profileFolder();
 
     // Every game folder's summary, summed and ranked ("." and ".." are not
-    // games: listFolder leaves them out).
+    // games: listFolder leaves them out), once those a cut left behind their
+    // items are mended.
+    const bool summariesWritten = mendGameSummaries(folder);
     RecordImport scan = scanRecordStore(folder);
     const ProfileTotals& totals = scan.totals;
     app.ranking.favourites = std::move(scan.favourites);
@@ -58,7 +61,7 @@ void rebuildRecordSummary()
     // or a full card before that leaves it, and the next check recounts.
     const bool totalsWritten = writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(totals));
     const bool rankingWritten = saveRanking();
-    if (totalsWritten && rankingWritten)
+    if (summariesWritten && totalsWritten && rankingWritten)
         std::remove((folder + "update").c_str());
 }
 

@@ -98,10 +98,8 @@ static void appendLE32(std::string& out, int32_t value)
     out.append(reinterpret_cast<const char*>(b), 4);
 }
 
-GameSummary parseGameSummary(const std::string& bytes)
+static GameSummary summaryFromKit(const VynSummary& v)
 {
-    VynSummary v;
-    vynDecodeSummary(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &v);
     GameSummary s;
     s.achievedCount = v.achievedCount;
     s.itemCount = v.itemCount;
@@ -109,6 +107,13 @@ GameSummary parseGameSummary(const std::string& bytes)
     s.maxPoints = v.maxPoints;
     s.favouriteScore = v.favouriteScore;
     return s;
+}
+
+GameSummary parseGameSummary(const std::string& bytes)
+{
+    VynSummary v;
+    vynDecodeSummary(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &v);
+    return summaryFromKit(v);
 }
 
 std::string encodeGameSummary(const GameSummary& s)
@@ -168,6 +173,17 @@ std::string encodeRecordItems(const std::vector<RecordItem>& items)
         out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
     return out;
+}
+
+GameSummary countRecordItems(const std::vector<RecordItem>& items, int32_t favouriteScore)
+{
+    std::vector<VynItem> kitItems;
+    kitItems.reserve(items.size());
+    for (const RecordItem& item : items)
+        kitItems.push_back(VynItem{item.number, item.points, item.secret, item.achieved});
+    VynSummary v;
+    vynCountItems(kitItems.data(), kitItems.size(), favouriteScore, &v);
+    return summaryFromKit(v);
 }
 
 static std::string fieldText(const unsigned char* field, size_t size)

@@ -88,6 +88,9 @@ struct RecordItem {
 constexpr size_t recordItemBytes = 16;
 std::vector<RecordItem> parseRecordItems(const std::string& bytes);
 std::string encodeRecordItems(const std::vector<RecordItem>& items);
+// The summary that counts items, as the kit writes it (sums held at the
+// 32-bit limits), with the given favourite score.
+GameSummary countRecordItems(const std::vector<RecordItem>& items, int32_t favouriteScore);
 
 // ---- vyn.desc.<language> (item texts) ------------------------------------
 

@@ -609,22 +609,27 @@ static int32_t addClamped(int32_t a, int32_t b)
     return (int32_t)(a + b);
 }
 
-/* The summary that counts the items. */
-static void summaryOf(const ItemList* list, int32_t favouriteScore, VynSummary* s)
+void vynCountItems(const VynItem* items, size_t count, int32_t favouriteScore, VynSummary* s)
 {
     size_t i;
     s->achievedCount = 0;
     s->points = 0;
     s->maxPoints = 0;
-    for (i = 0; i < list->count; ++i) {
-        s->maxPoints = addClamped(s->maxPoints, list->items[i].points);
-        if (list->items[i].achieved != 0) {
+    for (i = 0; i < count; ++i) {
+        s->maxPoints = addClamped(s->maxPoints, items[i].points);
+        if (items[i].achieved != 0) {
             ++s->achievedCount;
-            s->points = addClamped(s->points, list->items[i].points);
+            s->points = addClamped(s->points, items[i].points);
         }
     }
-    s->itemCount = (int32_t)list->count;
+    s->itemCount = (int32_t)count;
     s->favouriteScore = favouriteScore;
+}
+
+/* The summary that counts the items. */
+static void summaryOf(const ItemList* list, int32_t favouriteScore, VynSummary* s)
+{
+    vynCountItems(list->items, list->count, favouriteScore, s);
 }
 
 static VynResult writeSummary(const VynGame* game, const VynSummary* summary)

@@ -7,6 +7,7 @@
 #include "records/ranking.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
+#include "sdk/vyn_sdk.h"
 #include "tests/support/record_fixtures.h"
 
 static std::vector<std::string> gamesOf(const std::vector<RankEntry>& list)
@@ -235,6 +236,83 @@ TEST_F(RecordTest, NoMarkerMeansNoPendingUpdate)
 {
     makeGame("game", summaryOf(1, 2, 3, 4, 5));
     EXPECT_FALSE(hasPendingUpdate());
+}
+
+// A change to a game's items is cut between its "vyn.dat" and its summary:
+// the recount the marker asks for counts the items again, keeping the
+// favourite score, and sums what it counted. Games no kit change could have
+// left that way keep their summaries.
+struct StaleSummaryCase {
+    const char* label;
+    std::string items;       // "vyn.dat"
+    bool hasSummary;         // "vyn.summary" holds `summary`
+    std::string summary;
+    std::string summaryAfter;  // empty: no file
+    ProfileTotals totals;
+};
+
+class StaleSummaryTest : public RecordTest, public ::testing::WithParamInterface<StaleSummaryCase> {};
+
+static std::string threeItems()
+{
+    return encodeRecordItems({{1, 10, 0, 1}, {2, 20, 0, 1}, {3, 30, 1, 0}});
+}
+
+static std::string behind() { return encodeGameSummary(summaryOf(1, 3, 10, 60, 7)); }
+
+TEST_P(StaleSummaryTest, RecountMendsASummaryLeftBehindItsItems)
+{
+    const StaleSummaryCase& c = GetParam();
+    makeDir(P() + "game");
+    writeFile(P() + "game/vyn.dat", c.items);
+    if (c.hasSummary)
+        writeFile(P() + "game/vyn.summary", c.summary);
+    writeFile(P() + "update", "");
+
+    rebuildRecordSummary();
+
+    const ProfileTotals t = totalsOf(app.profiles[0]);
+    EXPECT_EQ(t.achievedTotal, c.totals.achievedTotal);
+    EXPECT_EQ(t.itemTotal, c.totals.itemTotal);
+    EXPECT_EQ(t.pointsTotal, c.totals.pointsTotal);
+    EXPECT_EQ(t.maxPointsTotal, c.totals.maxPointsTotal);
+    EXPECT_EQ(readFile(P() + "vyn.alia"), encodeProfileTotals(c.totals));
+    EXPECT_EQ(fileExists(P() + "game/vyn.summary"), !c.summaryAfter.empty());
+    if (!c.summaryAfter.empty()) {
+        EXPECT_EQ(readFile(P() + "game/vyn.summary"), c.summaryAfter);
+    }
+    EXPECT_FALSE(fileExists(P() + "update"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleSummaryTest,
+    ::testing::Values(
+        StaleSummaryCase{"behind", threeItems(), true, behind(), encodeGameSummary(summaryOf(2, 3, 30, 60, 7)),
+                         ProfileTotals{2, 3, 30, 60}},
+        StaleSummaryCase{"missingStaysMissing", threeItems(), false, "", "", ProfileTotals{0, 0, 0, 0}},
+        StaleSummaryCase{"inStepAndLonger", threeItems(), true, encodeGameSummary(summaryOf(2, 3, 30, 60, 7)) + "more",
+                         encodeGameSummary(summaryOf(2, 3, 30, 60, 7)) + "more", ProfileTotals{2, 3, 30, 60}},
+        StaleSummaryCase{"itemsCutShort", threeItems() + "abc", true, behind(), behind(), ProfileTotals{1, 3, 10, 60}},
+        StaleSummaryCase{"moreItemsThanTheKitAllows", std::string(16 * (VYN_MAX_ITEMS + 1), '\0'), true, behind(),
+                         behind(), ProfileTotals{1, 3, 10, 60}},
+        StaleSummaryCase{"noItems", "", true, behind(), behind(), ProfileTotals{1, 3, 10, 60}}),
+    [](const ::testing::TestParamInfo<StaleSummaryCase>& info) { return std::string(info.param.label); });
+
+TEST_F(RecordTest, ASummaryThatCannotBeWrittenKeepsTheMarker)
+{
+    makeDir(P() + "game");
+    writeFile(P() + "game/vyn.dat", threeItems());
+    writeFile(P() + "game/vyn.summary", behind());
+    // A folder where the temporary file goes: the summary cannot be replaced.
+    makeDir(P() + "game/vyn.summary.new");
+    writeFile(P() + "game/vyn.summary.new/x", "x");
+    writeFile(P() + "update", "");
+
+    rebuildRecordSummary();
+
+    EXPECT_EQ(readFile(P() + "game/vyn.summary"), behind());
+    expectTotals(app.profiles[0], 1, 3, 10, 60);
+    EXPECT_TRUE(fileExists(P() + "update"));
 }
 
 TEST_F(RecordTest, DotEntriesAreNeverGames)

@@ -421,7 +421,8 @@ void checkItemText(Report& report, const std::string& path, const ItemText& text
     checkTextFits(report, path, item + " the second line of the description", second, "shorten the description");
 }
 
-void checkGame(Report& report, const std::string& folder)
+// recountPending: the profile holds the update marker.
+void checkGame(Report& report, const std::string& folder, bool recountPending)
 {
     ++report.games;
     std::string bytes;
@@ -452,22 +453,17 @@ void checkGame(Report& report, const std::string& folder)
                                                      (bytes.size() < gameSummaryBytes ? " (truncated)" : ""));
         } else if (hasItems && itemsWhole) {
             const GameSummary s = parseGameSummary(bytes);
-            GameSummary counted;
-            int64_t points = 0, maxPoints = 0;
-            for (const RecordItem& item : items) {
-                maxPoints += item.points;
-                if (item.achieved) {
-                    ++counted.achievedCount;
-                    points += item.points;
-                }
-            }
-            counted.itemCount = int32_t(items.size());
-            counted.points = int32_t(points);
-            counted.maxPoints = int32_t(maxPoints);
-            if (s.achievedCount != counted.achievedCount || s.itemCount != counted.itemCount ||
-                s.points != counted.points || s.maxPoints != counted.maxPoints)
-                report.error(folder + "vyn.summary", "holds " + summaryText(s) + " but vyn.dat counts " +
-                                                         summaryText(counted));
+            const GameSummary counted = countRecordItems(items, s.favouriteScore);
+            const std::string disagreement = "holds " + summaryText(s) + " but vyn.dat counts " + summaryText(counted);
+            const bool inStep = s.achievedCount == counted.achievedCount && s.itemCount == counted.itemCount &&
+                                s.points == counted.points && s.maxPoints == counted.maxPoints;
+            // A change cut between the two files, with the marker there: VYN
+            // rewrites the summary at its next recount (mendGameSummaries).
+            if (!inStep && recountPending && !items.empty() && items.size() <= VYN_MAX_ITEMS)
+                report.warning(folder + "vyn.summary",
+                               disagreement + ": a change was cut short, and the update marker has VYN mend it");
+            else if (!inStep)
+                report.error(folder + "vyn.summary", disagreement);
         }
     }
     if (!hasItems)
@@ -580,12 +576,13 @@ void checkProfile(Report& report, const std::string& folder)
     ++report.profiles;
     checkProfileConfig(report, folder + "vyn.cfg");
     checkCaches(report, folder);
+    const bool recountPending = pathExists(folder + "update");
     if (pathExists(folder + "vyn.dat"))
         report.warning(folder + "vyn.dat", "lies in the profile folder itself, not in a game's folder");
     for (const std::string& name : sortedEntries(folder)) {
         const std::string game = folder + name + "/";
         if (name != "update" && isFolder(game) && isGameFolder(game))
-            checkGame(report, game);
+            checkGame(report, game, recountPending);
     }
 }
 
