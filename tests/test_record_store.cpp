@@ -271,11 +271,8 @@ TEST_P(StaleSummaryTest, RecountMendsASummaryLeftBehindItsItems)
 
     rebuildRecordSummary();
 
-    const ProfileTotals t = totalsOf(app.profiles[0]);
-    EXPECT_EQ(t.achievedTotal, c.totals.achievedTotal);
-    EXPECT_EQ(t.itemTotal, c.totals.itemTotal);
-    EXPECT_EQ(t.pointsTotal, c.totals.pointsTotal);
-    EXPECT_EQ(t.maxPointsTotal, c.totals.maxPointsTotal);
+    expectTotals(app.profiles[0], c.totals.achievedTotal, c.totals.itemTotal, c.totals.pointsTotal,
+                 c.totals.maxPointsTotal);
     EXPECT_EQ(readFile(P() + "vyn.alia"), encodeProfileTotals(c.totals));
     EXPECT_EQ(fileExists(P() + "game/vyn.summary"), !c.summaryAfter.empty());
     if (!c.summaryAfter.empty()) {
