@@ -37,15 +37,23 @@ bool isLink(const std::string& path)
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// A game's record folder with a summary, one item and its title.
+// A game's record folder with a summary, the items it counts (the first
+// achieved one holds the achieved points, the first other one the rest) and
+// its title: a recount finds nothing to mend.
 void makeGame(const std::string& folder, const GameSummary& summary)
 {
     makeDir(folder);
     writeFile(folder + "/vyn.summary", encodeGameSummary(summary));
-    RecordItem item;
-    item.number = 1;
-    item.points = summary.points;
-    writeFile(folder + "/vyn.dat", encodeRecordItems({item}));
+    std::vector<RecordItem> items(size_t(summary.itemCount));
+    for (int32_t i = 0; i < summary.itemCount; ++i) {
+        items[size_t(i)].number = i + 1;
+        items[size_t(i)].achieved = i < summary.achievedCount;
+        if (i == 0 && summary.achievedCount > 0)
+            items[size_t(i)].points = summary.points;
+        else if (i == summary.achievedCount)
+            items[size_t(i)].points = summary.maxPoints - summary.points;
+    }
+    writeFile(folder + "/vyn.dat", encodeRecordItems(items));
     writeFile(folder + "/vyn.title", "title=" + folder.substr(folder.rfind('/') + 1) + "\r\n");
 }
 
@@ -187,7 +195,7 @@ TEST_F(MenuActionTest, DeletingAGameMakesThePreviousOneCurrent)
             summaries[std::find(names, names + 3, expectedCurrent) - names];
         EXPECT_EQ(app.gameRecord.summary.favouriteScore, expected.favouriteScore);
         EXPECT_EQ(app.gameRecord.title, expectedCurrent);
-        ASSERT_EQ(app.gameRecord.items.size(), 1u);
+        ASSERT_EQ(app.gameRecord.items.size(), size_t(expected.itemCount));
 
         // Totals, "vyn.alia" and the ranking leave the removed game out.
         ProfileTotals totals;
