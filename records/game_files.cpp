@@ -84,13 +84,13 @@ static std::string chooseItemTextFile(const std::string& game)
 {
     const Profile* profile = currentProfilePtr();
     const std::string own = itemTextPath(game, profile->language);
-    if (!own.empty() && cardFileExists(own))
+    if (!own.empty() && cardFileExists(own, WholeWhen::Records128))
         return own;
     const std::string fallback = game + "vyn.desc.default";
-    if (cardFileExists(fallback))
+    if (cardFileExists(fallback, WholeWhen::Records128))
         return fallback;
     const std::string named = itemTextPath(game, readGameLanguage());
-    if (!named.empty() && cardFileExists(named))
+    if (!named.empty() && cardFileExists(named, WholeWhen::Records128))
         return named;
     return std::string();
 }

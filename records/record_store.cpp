@@ -99,7 +99,7 @@ void buildGameList()
         return;
     const std::string folder = profileFolder();
     for (const std::string& entry : listFolder(folder)) {
-        if (cardFileExists(folder + entry + "/vyn.dat"))
+        if (cardFileExists(folder + entry + "/vyn.dat", WholeWhen::Records16))
             app.gameList.push_back(entry);
     }
 }

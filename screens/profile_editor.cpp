@@ -295,7 +295,7 @@ static bool directoryTaken(const std::string& directory)
     for (const Profile& profile : app.profiles)
         if (profile.directory == directory)
             return true;
-    return cardFileExists(app.dataRoot + directory + "/vyn.cfg");
+    return cardFileExists(app.dataRoot + directory + "/vyn.cfg", WholeWhen::EndsInLine);
 }
 
 static std::string freeDirectoryName(const std::string& wanted)

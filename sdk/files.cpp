@@ -1,45 +1,40 @@
-// Small file helpers: see files.h.
+// Small file helpers: see files.h. The card-file rules themselves are the
+// game kit's (sdk/card_files.h); this is their C++ face.
 #include "sdk/files.h"
 
-#include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sdk/card_files.h"
+
+static_assert(int(WholeWhen::Size16) == VYN_WHOLE_SIZE_16 && int(WholeWhen::Size20) == VYN_WHOLE_SIZE_20 &&
+                  int(WholeWhen::Records16) == VYN_WHOLE_RECORDS_16 &&
+                  int(WholeWhen::Records128) == VYN_WHOLE_RECORDS_128 &&
+                  int(WholeWhen::EndsInLine) == VYN_WHOLE_ENDS_IN_LINE &&
+                  int(WholeWhen::NotEmpty) == VYN_WHOLE_NOT_EMPTY,
+              "WholeWhen names the kit's rules");
+
+// The kit's read, into a string: true for a file read whole or up to the limit.
+static bool readThroughKit(const std::string& path, size_t maxBytes, int whole, std::string& bytes)
+{
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    const int state = vynCardRead(path.c_str(), maxBytes, whole, &data, &size);
+    const bool read = state == VYN_FILE_READ || state == VYN_FILE_CUT;
+    if (read && size > 0)
+        bytes.assign(reinterpret_cast<const char*>(data), size);
+    else
+        bytes.clear();
+    std::free(data);
+    return read;
+}
+
 bool readFilePrefix(const std::string& path, size_t maxBytes, std::string& bytes)
 {
-    bytes.clear();
-    // O_NONBLOCK: opening a named pipe must not wait for a writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    char buffer[65536];
-    bool ok = true;
-    while (bytes.size() < maxBytes) {
-        size_t want = sizeof buffer;
-        if (maxBytes - bytes.size() < want)
-            want = maxBytes - bytes.size();
-        const ssize_t got = read(fd, buffer, want);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, size_t(got));
-    }
-    close(fd);
-    if (!ok)
-        bytes.clear();
-    return ok;
+    return readThroughKit(path, maxBytes, VYN_WHOLE_NONE, bytes);
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes)
@@ -47,80 +42,19 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     return readFilePrefix(path, static_cast<size_t>(-1), bytes);
 }
 
-// An empty leftover is never taken: it is what a cut between creating the
-// temporary and writing into it leaves, whatever the file was to hold.
-static bool looksWhole(const std::string& bytes, WholeWhen whole)
-{
-    if (bytes.empty())
-        return false;
-    switch (whole) {
-    case WholeWhen::Size16: return bytes.size() == 16;
-    case WholeWhen::Size20: return bytes.size() == 20;
-    case WholeWhen::Records16: return bytes.size() % 16 == 0;
-    case WholeWhen::Records128: return bytes.size() % 128 == 0;
-    case WholeWhen::EndsInLine: return bytes.back() == '\n';
-    case WholeWhen::NotEmpty: return true;
-    }
-    return false;
-}
-
 bool readCardFile(const std::string& path, size_t maxBytes, WholeWhen whole, std::string& bytes)
 {
-    if (readFilePrefix(path, maxBytes, bytes))
-        return true;
-    if (pathExists(path))
-        return false;
-    // A leftover longer than the limit is not known to be whole: only one
-    // read to its end is judged.
-    std::string leftover;
-    if (!readFilePrefix(path + ".new", maxBytes, leftover))
-        return false;
-    struct stat st;
-    if (stat((path + ".new").c_str(), &st) != 0 || size_t(st.st_size) != leftover.size() ||
-        !looksWhole(leftover, whole))
-        return false;
-    bytes.swap(leftover);
-    return true;
+    return readThroughKit(path, maxBytes, int(whole), bytes);
 }
 
-bool cardFileExists(const std::string& path)
+bool cardFileExists(const std::string& path, WholeWhen whole)
 {
-    return pathExists(path) || pathExists(path + ".new");
-}
-
-static bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return vynCardFileExists(path.c_str(), int(whole)) != 0;
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes)
 {
-    const std::string temporary = path + ".new";
-    // A leftover of a cut write (or anything planted there) goes first:
-    // O_EXCL then refuses to reuse whatever stands at the name, and
-    // O_NOFOLLOW refuses a link, so the bytes can only land in a new file.
-    if (unlink(temporary.c_str()) != 0 && errno != ENOENT)
-        return false;
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, bytes);
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return vynCardWrite(path.c_str(), bytes.data(), bytes.size()) == VynOk;
 }
 
 bool pathExists(const std::string& path)

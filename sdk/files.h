@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// The card-file rules (regular files only, bounded reads, leftovers of a
+// cut write, fresh temporaries) are written once, in the game kit's C
+// (sdk/card_files.h); these are their C++ face.
+
 // Reads at most maxBytes from the start of a regular file. Anything else
 // (a folder, a named pipe, a device) counts as a missing file: it is opened
 // without blocking and left at once, so a pipe planted on the card can never
@@ -16,34 +20,36 @@ bool readFilePrefix(const std::string& path, size_t maxBytes, std::string& bytes
 bool readWholeFile(const std::string& path, std::string& bytes);
 
 // How a reader tells a whole file from one cut short while it was written:
-// used only for a leftover "<name>.new" whose file is missing.
+// used only for a leftover "<name>.new" whose file is missing, and judged
+// on the whole leftover, however much of it a reader takes.
 enum class WholeWhen {
-    Size16,          // exactly 16 bytes (vyn.alia)
-    Size20,          // exactly 20 bytes (vyn.summary)
-    Records16,       // a multiple of 16 bytes (vyn.dat)
-    Records128,      // a multiple of 128 bytes (item texts)
-    EndsInLine,      // its last byte is a line feed (text files)
-    NotEmpty,        // any bytes (the active-profile marker)
+    Size16 = 1,      // exactly 16 bytes (vyn.alia)
+    Size20 = 2,      // exactly 20 bytes (vyn.summary)
+    Records16 = 3,   // a multiple of 16 bytes (vyn.dat)
+    Records128 = 4,  // a multiple of 128 bytes (item texts)
+    EndsInLine = 5,  // its last byte is a line feed (text files)
+    NotEmpty = 6,    // any bytes (the active-profile marker, vyn.lang)
 };
 // An empty leftover is never whole: a cut right after its creation.
 
 // Reads at most maxBytes of a card file that is replaced whole through
 // "<path>.new" and a rename. On a card whose rename is not atomic (FAT
 // removes the old file first) a cut can leave only the complete ".new":
-// when path is missing and "<path>.new" is whole by its format, that one
-// is read instead.
+// when nothing is at path and "<path>.new" is whole by its format, that one
+// is read instead. The game kit reads the same way.
 bool readCardFile(const std::string& path, size_t maxBytes, WholeWhen whole, std::string& bytes);
 
-// True when path exists, or its "<path>.new" does (the one readCardFile
-// may fall back on): a game whose item file is in that state stays listed,
-// so it can still be opened and deleted.
-bool cardFileExists(const std::string& path);
+// True when an entry is at path, or when nothing is and its "<path>.new" is
+// whole by its format (the one readCardFile falls back on): a game whose
+// item file is in that state stays listed, so it can still be opened and
+// deleted, while a partial leftover counts for nothing.
+bool cardFileExists(const std::string& path, WholeWhen whole);
 
 // Writes bytes to path so that a power cut leaves either the old file or the
 // new one: "<path>.new" in the same folder, created fresh (a leftover is
 // removed first, and a link planted at that name is never followed), flushed
-// and synced, then renamed over path. False (and path untouched, the
-// temporary removed) when any step fails.
+// and synced, then renamed over path, and the folder synced. False (and path
+// untouched, the temporary removed) when any step fails.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // The entries of a folder in the order the file system lists them, without

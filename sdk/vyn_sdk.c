@@ -1,6 +1,6 @@
 /* VYN game kit: see vyn_sdk.h. This file holds the byte formats of the
- * card (shared with VYN and its card tool), the checks of what a game hands
- * the kit, and the file writing that survives a power cut. */
+ * card and the rules for reading and writing its files (both shared with
+ * VYN and its card tool), and the checks of what a game hands the kit. */
 #define _POSIX_C_SOURCE 200809L
 
 #include "vyn_sdk.h"
@@ -16,9 +16,12 @@
 #include <unistd.h>
 
 /* A C library too old to know O_NOFOLLOW: the console's FAT card has no
- * links to follow anyway. */
+ * links to follow anyway. Nor O_CLOEXEC: the kit starts no programs. */
 #ifndef O_NOFOLLOW
 #define O_NOFOLLOW 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
 #endif
 
 #define VYN_INT32_MAX 2147483647L
@@ -283,20 +286,29 @@ VynResult vynCheckBmp(const void* data, size_t size, VynBmpInfo* out)
     return VynOk;
 }
 
-/* ==== Files ============================================================== */
+/* ==== Card files =========================================================
+ * The rules for every file on the card, written once here: the kit uses
+ * them, and VYN and its card tool reach them through their C++ face
+ * (sdk/files.h), so that all three see a card alike. sdk/card_files.h
+ * declares the same for them. */
 
-/* Bytes read from a file, owned by the caller. */
-typedef struct Buffer {
-    unsigned char* data;
-    size_t size;
-} Buffer;
+#define VYN_FILE_READ 0
+#define VYN_FILE_CUT 1
+#define VYN_FILE_MISSING 2
+#define VYN_FILE_UNREADABLE 3
+#define VYN_FILE_NO_MEMORY 4
 
-static void freeBuffer(Buffer* buffer)
-{
-    free(buffer->data);
-    buffer->data = 0;
-    buffer->size = 0;
-}
+#define VYN_WHOLE_NONE 0
+#define VYN_WHOLE_SIZE_16 1
+#define VYN_WHOLE_SIZE_20 2
+#define VYN_WHOLE_RECORDS_16 3
+#define VYN_WHOLE_RECORDS_128 4
+#define VYN_WHOLE_ENDS_IN_LINE 5
+#define VYN_WHOLE_NOT_EMPTY 6
+
+int vynCardRead(const char* path, size_t limit, int whole, unsigned char** data, size_t* size);
+int vynCardFileExists(const char* path, int whole);
+VynResult vynCardWrite(const char* path, const void* data, size_t size);
 
 /* a + b + c in a new string; null when out of memory. */
 static char* joined(const char* a, const char* b, const char* c)
@@ -323,63 +335,154 @@ static int isFolder(const char* path)
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-/* Reads at most limit bytes of a regular file. A missing file, and a pipe
- * or a device (reading one could block or never end), read as empty: games
- * start from nothing. A folder, or a file that is there but cannot be read,
- * is VynErrorRead, so that no write replaces records it never saw;
- * one longer than limit is VynErrorTooLarge when refuseLonger is set, and is
- * cut at limit otherwise. */
-static VynResult readLimited(const char* path, size_t limit, int refuseLonger, Buffer* out)
+/* Reads at most limit bytes of the file open as fd (closed here), st its
+ * status. The block grows as the file does, so a small file under a large
+ * limit costs little. */
+static int readOpenFile(int fd, const struct stat* st, size_t limit, unsigned char** data, size_t* size)
 {
-    struct stat st;
-    int fd;
-    size_t capacity;
-    VynResult result = VynOk;
+    size_t capacity = limit;
+    int state = VYN_FILE_READ;
+    unsigned char spare;
+    ssize_t got;
 
-    out->data = 0;
-    out->size = 0;
-    fd = open(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR || errno == ENXIO ? VynOk : VynErrorRead;
-    if (fstat(fd, &st) != 0) {
+    /* O_NONBLOCK: opening a named pipe must not wait for a writer, and a
+     * pipe or a device is never read: reading one could wait for ever. */
+    if (!S_ISREG(st->st_mode)) {
         close(fd);
-        return VynErrorRead;
+        return S_ISDIR(st->st_mode) ? VYN_FILE_UNREADABLE : VYN_FILE_MISSING;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (st->st_size >= 0 && (unsigned long)st->st_size < (unsigned long)capacity)
+        capacity = (size_t)st->st_size;
+    if (capacity < 256)
+        capacity = limit < 256 ? limit : 256;
+    *data = (unsigned char*)malloc(capacity > 0 ? capacity : 1);
+    if (!*data) {
         close(fd);
-        return S_ISDIR(st.st_mode) ? VynErrorRead : VynOk;
+        return VYN_FILE_NO_MEMORY;
     }
-    capacity = limit + 1;
-    out->data = (unsigned char*)malloc(capacity);
-    if (!out->data) {
-        close(fd);
-        return VynErrorOutOfMemory;
-    }
-    while (out->size < capacity) {
-        ssize_t got = read(fd, out->data + out->size, capacity - out->size);
+    for (;;) {
+        if (*size == capacity) {
+            unsigned char* larger;
+            if (capacity == limit)
+                break;
+            capacity = limit - capacity < capacity ? limit : 2 * capacity;
+            larger = (unsigned char*)realloc(*data, capacity);
+            if (!larger) {
+                state = VYN_FILE_NO_MEMORY;
+                break;
+            }
+            *data = larger;
+        }
+        got = read(fd, *data + *size, capacity - *size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            result = VynErrorRead;
+            state = VYN_FILE_UNREADABLE;
             break;
         }
         if (got == 0)
             break;
-        out->size += (size_t)got;
+        *size += (size_t)got;
+    }
+    /* At the limit: one byte more tells a file that goes on from one that
+     * ends there. */
+    while (state == VYN_FILE_READ && *size == limit) {
+        got = read(fd, &spare, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            state = VYN_FILE_UNREADABLE;
+        else if (got > 0)
+            state = VYN_FILE_CUT;
+        break;
     }
     close(fd);
-    if (result == VynOk && out->size > limit) {
-        if (refuseLonger)
-            result = VynErrorTooLarge;
-        else
-            out->size = limit;
+    if (state != VYN_FILE_READ && state != VYN_FILE_CUT) {
+        free(*data);
+        *data = 0;
+        *size = 0;
     }
-    if (result != VynOk)
-        freeBuffer(out);
-    return result;
+    return state;
 }
 
-/* Makes sure the folder's own entry list reaches the card. */
+/* Whether a leftover, open as fd with status st, is whole by the rule. An
+ * empty one never is: a cut between creating the temporary and writing
+ * into it leaves that, whatever the file was to hold. */
+static int leftoverIsWhole(int fd, const struct stat* st, int whole)
+{
+    unsigned char last;
+    if (!S_ISREG(st->st_mode) || st->st_size <= 0)
+        return 0;
+    switch (whole) {
+    case VYN_WHOLE_SIZE_16: return st->st_size == 16;
+    case VYN_WHOLE_SIZE_20: return st->st_size == 20;
+    case VYN_WHOLE_RECORDS_16: return st->st_size % 16 == 0;
+    case VYN_WHOLE_RECORDS_128: return st->st_size % 128 == 0;
+    case VYN_WHOLE_ENDS_IN_LINE: return pread(fd, &last, 1, st->st_size - 1) == 1 && last == '\n';
+    case VYN_WHOLE_NOT_EMPTY: return 1;
+    default: return 0;
+    }
+}
+
+/* Opens path's leftover "<path>.new" when it is whole: its descriptor and
+ * status, or -1 (nothing usable there) or -2 (out of memory). */
+static int openWholeLeftover(const char* path, int whole, struct stat* st)
+{
+    char* leftover;
+    int fd;
+    if (whole == VYN_WHOLE_NONE)
+        return -1;
+    leftover = joined(path, ".new", "");
+    if (!leftover)
+        return -2;
+    fd = open(leftover, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    free(leftover);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, st) != 0 || !leftoverIsWhole(fd, st, whole)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int vynCardRead(const char* path, size_t limit, int whole, unsigned char** data, size_t* size)
+{
+    struct stat st;
+    int fd;
+    *data = 0;
+    *size = 0;
+    fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = openWholeLeftover(path, whole, &st);
+        if (fd == -2)
+            return VYN_FILE_NO_MEMORY;
+        return fd < 0 ? VYN_FILE_MISSING : readOpenFile(fd, &st, limit, data, size);
+    }
+    if (fd < 0)
+        return errno == ENOTDIR || errno == ENXIO ? VYN_FILE_MISSING : VYN_FILE_UNREADABLE;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return VYN_FILE_UNREADABLE;
+    }
+    return readOpenFile(fd, &st, limit, data, size);
+}
+
+int vynCardFileExists(const char* path, int whole)
+{
+    struct stat st;
+    int fd;
+    if (stat(path, &st) == 0)
+        return 1;
+    fd = openWholeLeftover(path, whole, &st);
+    if (fd < 0)
+        return 0;
+    close(fd);
+    return 1;
+}
+
+/* Makes sure the folder's own entry list reaches the card: the place for
+ * every sync of a folder after a change of its entries. */
 static void syncFolderOf(const char* path)
 {
     const char* slash = strrchr(path, '/');
@@ -392,7 +495,7 @@ static void syncFolderOf(const char* path)
         return;
     memcpy(folder, path, (size_t)(slash - path) + 1);
     folder[slash - path + 1] = 0;
-    fd = open(folder, O_RDONLY);
+    fd = open(folder, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
@@ -414,17 +517,20 @@ static int writeAll(int fd, const unsigned char* data, size_t size)
     return 1;
 }
 
-/* Writes path whole so that a power cut leaves the old file or the new one:
- * a temporary file beside it, made fresh (a leftover is removed, and a link
- * planted at its name is never followed), written, synced, then renamed. */
-static VynResult writeFileWhole(const char* path, const void* data, size_t size)
+VynResult vynCardWrite(const char* path, const void* data, size_t size)
 {
     char* temporary = joined(path, ".new", "");
     int fd, ok;
     if (!temporary)
         return VynErrorOutOfMemory;
-    unlink(temporary);
-    fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    /* A leftover of a cut write (or anything planted there) goes first:
+     * O_EXCL then refuses to reuse whatever stands at the name, and
+     * O_NOFOLLOW refuses a link, so the bytes can only land in a new file. */
+    if (unlink(temporary) != 0 && errno != ENOENT) {
+        free(temporary);
+        return VynErrorWrite;
+    }
+    fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         free(temporary);
         return VynErrorWrite;
@@ -440,6 +546,44 @@ static VynResult writeFileWhole(const char* path, const void* data, size_t size)
         syncFolderOf(path);
     free(temporary);
     return ok ? VynOk : VynErrorWrite;
+}
+
+/* ---- the kit's own use of them ---- */
+
+/* Bytes read from a file, owned by the caller. */
+typedef struct Buffer {
+    unsigned char* data;
+    size_t size;
+} Buffer;
+
+static void freeBuffer(Buffer* buffer)
+{
+    free(buffer->data);
+    buffer->data = 0;
+    buffer->size = 0;
+}
+
+/* Reads at most limit bytes of a file, by the card's rules. A missing file,
+ * and a pipe or a device, read as empty: games start from nothing. A
+ * folder, or a file that is there but cannot be read, is VynErrorRead, so
+ * that no write replaces records it never saw; one longer than limit is
+ * VynErrorTooLarge when refuseLonger is set, and is cut at limit otherwise. */
+static VynResult readLimited(const char* path, size_t limit, int whole, int refuseLonger, Buffer* out)
+{
+    switch (vynCardRead(path, limit, whole, &out->data, &out->size)) {
+    case VYN_FILE_READ:
+    case VYN_FILE_MISSING:
+        return VynOk;
+    case VYN_FILE_CUT:
+        if (!refuseLonger)
+            return VynOk;
+        freeBuffer(out);
+        return VynErrorTooLarge;
+    case VYN_FILE_NO_MEMORY:
+        return VynErrorOutOfMemory;
+    default:
+        return VynErrorRead;
+    }
 }
 
 /* ==== Names ============================================================== */
@@ -530,13 +674,16 @@ static VynResult leaveUpdateMarker(const char* profilePath)
     return result;
 }
 
-static VynResult readGameFile(const VynGame* game, const char* name, size_t limit, int refuseLonger, Buffer* out)
+static VynResult readGameFile(const VynGame* game, const char* name, size_t limit, int whole, int refuseLonger,
+                              Buffer* out)
 {
     char* path = joined(game->gamePath, name, "");
     VynResult result;
+    out->data = 0;
+    out->size = 0;
     if (!path)
         return VynErrorOutOfMemory;
-    result = readLimited(path, limit, refuseLonger, out);
+    result = readLimited(path, limit, whole, refuseLonger, out);
     free(path);
     return result;
 }
@@ -551,7 +698,7 @@ static VynResult writeGameFile(const VynGame* game, const char* name, const void
     path = joined(game->gamePath, name, "");
     if (!path)
         return VynErrorOutOfMemory;
-    result = writeFileWhole(path, data, size);
+    result = vynCardWrite(path, data, size);
     free(path);
     return result;
 }
@@ -567,7 +714,7 @@ static VynResult readItems(const VynGame* game, ItemList* list)
 {
     Buffer bytes;
     size_t i;
-    VynResult result = readGameFile(game, "vyn.dat", VYN_MAX_ITEMS * VYN_ITEM_BYTES, 1, &bytes);
+    VynResult result = readGameFile(game, "vyn.dat", VYN_MAX_ITEMS * VYN_ITEM_BYTES, VYN_WHOLE_RECORDS_16, 1, &bytes);
     list->items = 0;
     list->count = 0;
     if (result != VynOk)
@@ -590,7 +737,7 @@ static VynResult readSummary(const VynGame* game, VynSummary* summary)
 {
     Buffer bytes;
     /* Bytes past the 20 that count are VYN's to ignore, and the kit's too. */
-    VynResult result = readGameFile(game, "vyn.summary", VYN_SUMMARY_BYTES, 0, &bytes);
+    VynResult result = readGameFile(game, "vyn.summary", VYN_SUMMARY_BYTES, VYN_WHOLE_SIZE_20, 0, &bytes);
     if (result != VynOk)
         return result;
     vynDecodeSummary(bytes.data, bytes.size, summary);
@@ -722,7 +869,7 @@ static VynResult activeProfile(const char* root, char** name)
     *name = 0;
     if (!path)
         return VynErrorOutOfMemory;
-    result = readLimited(path, VYN_MAX_LINE_BYTES + 1, 0, &bytes);
+    result = readLimited(path, VYN_MAX_LINE_BYTES + 1, VYN_WHOLE_NOT_EMPTY, 0, &bytes);
     free(path);
     if (result == VynErrorOutOfMemory)
         return result;
@@ -781,7 +928,7 @@ static VynResult openGame(const char* root, const char* profileName, const char*
     cfg = game->profilePath ? joined(game->profilePath, "vyn.cfg", "") : 0;
     if (!cfg)
         return VynErrorOutOfMemory;
-    profileThere = isFolder(game->profilePath) && entryExists(cfg);
+    profileThere = isFolder(game->profilePath) && vynCardFileExists(cfg, VYN_WHOLE_ENDS_IN_LINE);
     free(cfg);
     if (!profileThere)
         return VynErrorNoProfile;
@@ -1018,7 +1165,7 @@ VynResult vynSetItemText(VynGame* game, const char* language, int32_t number, co
     name = joined("vyn.desc.", language ? language : "default", "");
     if (!name)
         return VynErrorOutOfMemory;
-    result = readGameFile(game, name, VYN_MAX_ITEMS * VYN_TEXT_RECORD_BYTES, 1, &bytes);
+    result = readGameFile(game, name, VYN_MAX_ITEMS * VYN_TEXT_RECORD_BYTES, VYN_WHOLE_RECORDS_128, 1, &bytes);
     if (result != VynOk) {
         free(name);
         return result;
@@ -1109,7 +1256,7 @@ static VynResult copyPicture(VynGame* game, const char* name, const char* path, 
         return VynErrorArgument;
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
         return VynErrorRead;
-    result = readLimited(path, VYN_MAX_PICTURE_BYTES, 1, &bytes);
+    result = readLimited(path, VYN_MAX_PICTURE_BYTES, VYN_WHOLE_NONE, 1, &bytes);
     if (result == VynErrorTooLarge)
         return VynErrorPictureSize;
     if (result != VynOk)
