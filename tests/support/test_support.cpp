@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <ftw.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/program.h"
@@ -97,6 +100,34 @@ void makeProfile(const std::string& dataRoot, const std::string& directory, cons
     makeDir(root + directory);
     writeFile(root + directory + "/vyn.cfg",
               "lang=" + language + "\r\nname=" + name + "\r\nbase=01\r\n");
+}
+
+extern char** environ;
+
+int runProgram(std::vector<std::string> args, std::string* out, std::string* err)
+{
+    TempDir capture;
+    const std::string outPath = capture.path() + "/out", errPath = capture.path() + "/err";
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    int status = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        waitpid(pid, &status, 0);
+        status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (out)
+        *out = readFile(outPath);
+    if (err)
+        *err = readFile(errPath);
+    return status;
 }
 
 void pushButton(int button)

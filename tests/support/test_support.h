@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 
@@ -45,6 +46,11 @@ void makeDir(const std::string& path);
 // A profile folder "<dataRoot>/<directory>" with a vyn.cfg of name and language.
 void makeProfile(const std::string& dataRoot, const std::string& directory, const std::string& name,
                  const std::string& language = "English");
+
+// Runs a program (no shell, found on PATH when args[0] has no slash) and
+// collects what it printed on stdout and on stderr (either may be null);
+// its exit status, or 128 + the signal that ended it.
+int runProgram(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr);
 
 // A BMP of the given size, depth and compression (0 none, 1 RLE8), written
 // by hand: SDL writes only plain ones. RLE pixels are runs of one pixel.

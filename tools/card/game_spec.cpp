@@ -312,7 +312,7 @@ void achieveItems(const std::string& root, const std::string& profile, const std
     const std::string where = "game \"" + game + "\"";
     // Achieving never creates a game: a mistyped name must not leave an
     // empty record folder behind.
-    if (!pathExists(withTrailingSlash(root) + profile + "/" + game + "/vyn.dat"))
+    if (!cardFileExists(withTrailingSlash(root) + profile + "/" + game + "/vyn.dat", WholeWhen::Records16))
         throw CardError(where + ": no such game in profile " + profile + " (its vyn.dat is missing)");
     GameHandle handle;
     check(vynOpenGame(root.c_str(), profile.c_str(), game.c_str(), &handle.game), where);

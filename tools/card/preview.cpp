@@ -142,7 +142,7 @@ std::vector<std::string> drawPreview(const PreviewRequest& request)
 {
     const std::string root = withTrailingSlash(request.root);
     const std::string profile = chooseProfile(root, request.profile);
-    if (!isFolder(root + profile) || !pathExists(root + profile + "/vyn.cfg"))
+    if (!isFolder(root + profile) || !cardFileExists(root + profile + "/vyn.cfg", WholeWhen::EndsInLine))
         throw CardError(root + profile + " is not a profile (a folder with a vyn.cfg)");
     // Paths the user gave stay valid once the program's folder is current.
     char* absolute = realpath(".", nullptr);

@@ -1,0 +1,218 @@
+// What a cut write leaves beside a card file, its "<name>.new", as the
+// program, the card tool and the game kit see it: all three by one rule. A
+// leftover counts only where its file is missing and only when it is whole
+// by its format; then it is read, listed and taken up as the file itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "records/game_files.h"
+#include "records/record_store.h"
+#include "sdk/formats.h"
+#include "sdk/vyn_sdk.h"
+#include "tests/support/record_fixtures.h"
+
+namespace {
+
+// Where a file's bytes are when a cut came during its replacement.
+struct CardState {
+    const char* name;
+    bool file;             // the file itself is there (holding the old bytes)
+    const char* leftover;  // "whole", "partial", "empty" or "" for none
+    const char* seen;      // what every reader must take: "file", "leftover" or "nothing"
+};
+
+const CardState cardStates[] = {
+    {"partial .new", false, "partial", "nothing"},
+    {"whole .new without the file", false, "whole", "leftover"},
+    {"both present", true, "whole", "file"},
+    {"empty .new", false, "empty", "nothing"},
+};
+
+RecordItem item(int32_t number, int32_t points, bool achieved)
+{
+    RecordItem i;
+    i.number = number;
+    i.points = points;
+    i.achieved = achieved ? 1 : 0;
+    return i;
+}
+
+// The items and summary of the game before the cut (the file) and the ones
+// being written (the leftover): three items, the first achieved, favourite
+// score 7, against two unachieved items and score 5.
+const std::vector<RecordItem> newItems = {item(1, 10, true), item(2, 20, false), item(3, 30, false)};
+const std::vector<RecordItem> oldItems = {item(1, 10, false), item(2, 20, false)};
+
+std::string leftoverBytes(const std::string& whole, const std::string& kind)
+{
+    if (kind == "whole")
+        return whole;
+    if (kind == "partial")
+        return whole.substr(0, whole.size() / 2 + 1);
+    return std::string();
+}
+
+class CutLeftoverTest : public RecordTest {
+protected:
+    std::string gamePath() const { return P() + "g/"; }
+
+    // The game "g" with its "vyn.dat" and "vyn.summary" both in the state.
+    void makeState(const CardState& state)
+    {
+        makeDir(gamePath());
+        const std::string files[2] = {"vyn.dat", "vyn.summary"};
+        const std::string before[2] = {encodeRecordItems(oldItems),
+                                       encodeGameSummary(countRecordItems(oldItems, 5))};
+        const std::string after[2] = {encodeRecordItems(newItems),
+                                      encodeGameSummary(countRecordItems(newItems, 7))};
+        for (int i = 0; i < 2; ++i) {
+            std::remove((gamePath() + files[i]).c_str());
+            std::remove((gamePath() + files[i] + ".new").c_str());
+            if (state.file)
+                writeFile(gamePath() + files[i], before[i]);
+            if (*state.leftover)
+                writeFile(gamePath() + files[i] + ".new", leftoverBytes(after[i], state.leftover));
+        }
+    }
+
+    // The items every reader must see in the state.
+    static std::vector<RecordItem> seenItems(const CardState& state)
+    {
+        const std::string seen = state.seen;
+        return seen == "leftover" ? newItems : seen == "file" ? oldItems : std::vector<RecordItem>();
+    }
+
+    std::string cardTool() const { return VYN_RUNTIME_DIR "/vyn-card"; }
+};
+
+bool sameItems(const std::vector<RecordItem>& a, const std::vector<RecordItem>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].number != b[i].number || a[i].points != b[i].points || a[i].achieved != b[i].achieved ||
+            a[i].secret != b[i].secret)
+            return false;
+    return true;
+}
+
+TEST_F(CutLeftoverTest, TheProgramTheToolAndTheKitSeeTheSameGame)
+{
+    for (const CardState& state : cardStates) {
+        SCOPED_TRACE(state.name);
+        makeState(state);
+        const std::vector<RecordItem> expected = seenItems(state);
+        const bool listed = !expected.empty();
+
+        // The program: the game list, the browser's items, the summary.
+        buildGameList();
+        EXPECT_EQ(app.gameList, listed ? std::vector<std::string>{"g"} : std::vector<std::string>{});
+        if (listed) {
+            loadGameSummary();
+            loadGameItems();
+            EXPECT_TRUE(sameItems(app.gameRecord.items, expected));
+            EXPECT_EQ(app.gameRecord.summary.favouriteScore, std::string(state.seen) == "leftover" ? 7 : 5);
+        }
+
+        // The card tool's dump of the profile.
+        std::string out, err;
+        EXPECT_EQ(runProgram({cardTool(), "dump", P()}, &out, &err), 0) << err;
+        EXPECT_EQ(out.find("vyn_p/g/\n") != std::string::npos, listed) << out;
+        if (listed) {
+            EXPECT_NE(out.find(std::to_string(expected.size()) + " items\n"), std::string::npos) << out;
+            EXPECT_NE(out.find("item 1: 10 points, " + std::string(expected[0].achieved ? "achieved" : "not achieved")),
+                      std::string::npos)
+                << out;
+        }
+
+        // The kit.
+        VynGame* game = nullptr;
+        ASSERT_EQ(vynOpenGame(app.dataRoot.c_str(), "vyn_p", "g", &game), VynOk);
+        VynItem first;
+        EXPECT_EQ(vynGetItem(game, 1, &first), listed ? VynOk : VynErrorNoSuchItem);
+        if (listed) {
+            EXPECT_EQ(first.achieved, expected[0].achieved);
+        }
+        VynSummary summary;
+        ASSERT_EQ(vynGetSummary(game, &summary), VynOk);
+        EXPECT_EQ(summary.favouriteScore, listed ? (std::string(state.seen) == "leftover" ? 7 : 5) : 0);
+        vynCloseGame(game);
+    }
+}
+
+// Changing the game takes up what every reader saw: the player's achieved
+// items in a whole leftover survive a game that defines an item, and the
+// card tool's achieve, instead of a fresh "vyn.dat" replacing them.
+TEST_F(CutLeftoverTest, AChangeTakesUpWhatTheReadersSaw)
+{
+    for (const CardState& state : cardStates) {
+        SCOPED_TRACE(state.name);
+        std::vector<RecordItem> expected = seenItems(state);
+
+        // A game that defines its items at every start.
+        makeState(state);
+        VynGame* game = nullptr;
+        ASSERT_EQ(vynOpenGame(app.dataRoot.c_str(), "vyn_p", "g", &game), VynOk);
+        EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
+        EXPECT_EQ(vynDefineItem(game, 4, 40, 0), VynOk);
+        vynCloseGame(game);
+        std::vector<RecordItem> defined = expected;
+        if (defined.empty())
+            defined.push_back(item(1, 10, false));
+        defined.push_back(item(4, 40, false));
+        EXPECT_TRUE(sameItems(parseRecordItems(readFile(gamePath() + "vyn.dat")), defined));
+        const GameSummary summary = parseGameSummary(readFile(gamePath() + "vyn.summary"));
+        EXPECT_EQ(summary.itemCount, int32_t(defined.size()));
+        EXPECT_EQ(summary.achievedCount, std::string(state.seen) == "leftover" ? 1 : 0);
+        EXPECT_FALSE(fileExists(gamePath() + "vyn.dat.new"));
+
+        // The card tool achieving item 2.
+        makeState(state);
+        std::string out, err;
+        const int status = runProgram(
+            {cardTool(), "achieve", "g", "2", "--root", app.dataRoot, "--profile", "vyn_p"}, &out, &err);
+        if (expected.empty()) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(err.find("no such game"), std::string::npos) << err;
+            continue;
+        }
+        EXPECT_EQ(status, 0) << err;
+        expected[1].achieved = 1;
+        EXPECT_TRUE(sameItems(parseRecordItems(readFile(gamePath() + "vyn.dat")), expected));
+        EXPECT_FALSE(fileExists(gamePath() + "vyn.dat.new"));
+    }
+}
+
+// The browser's texts: a leftover of the player's language file counts only
+// when whole, and never hides "vyn.desc.default".
+TEST_F(CutLeftoverTest, ALeftoverTextFileCountsOnlyWhenWhole)
+{
+    for (const CardState& state : cardStates) {
+        SCOPED_TRACE(state.name);
+        makeState(state);
+        ItemText own = makeItemText(1, "Own", "In English.");
+        ItemText fallback = makeItemText(1, "Default", "For any language.");
+        scrambleItemText(own);
+        scrambleItemText(fallback);
+        const std::string ownPath = gamePath() + "vyn.desc.English";
+        std::remove(ownPath.c_str());
+        if (state.file)
+            writeFile(ownPath, encodeItemText(own));
+        if (*state.leftover)
+            writeFile(ownPath + ".new", leftoverBytes(encodeItemText(own), state.leftover));
+        writeFile(gamePath() + "vyn.desc.default", encodeItemText(fallback));
+        // The game is listed in every state through a whole item file.
+        writeFile(gamePath() + "vyn.dat", encodeRecordItems(newItems));
+
+        buildGameList();
+        ASSERT_EQ(app.gameList, std::vector<std::string>{"g"});
+        loadItemTexts();
+        ASSERT_EQ(app.gameRecord.texts.size(), 1u);
+        EXPECT_EQ(app.gameRecord.texts[0].titleText(), std::string(state.seen) == "nothing" ? "Default" : "Own");
+    }
+}
+
+}  // namespace
