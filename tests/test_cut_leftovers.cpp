@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "profiles/active_profile.h"
+#include "profiles/profile_list.h"
 #include "records/game_files.h"
 #include "records/record_store.h"
 #include "sdk/formats.h"
@@ -183,6 +185,67 @@ TEST_F(CutLeftoverTest, AChangeTakesUpWhatTheReadersSaw)
         expected[1].achieved = 1;
         EXPECT_TRUE(sameItems(parseRecordItems(readFile(gamePath() + "vyn.dat")), expected));
         EXPECT_FALSE(fileExists(gamePath() + "vyn.dat.new"));
+    }
+}
+
+// The profile's own files: a profile whose "vyn.cfg" and the card's
+// "activevyn" are in a cut state is found, or not, by all three alike.
+TEST_F(CutLeftoverTest, AProfileAndTheActiveMarkerAreFoundByOneRule)
+{
+    makeProfile(app.dataRoot, "vyn_q", "Quinn");
+    for (const CardState& state : cardStates) {
+        SCOPED_TRACE(state.name);
+        const std::string seen = state.seen;
+        const std::string cfg = P() + "vyn.cfg", marker = app.dataRoot + "activevyn";
+        const std::string config = "lang=English\r\nname=Pat\r\n";
+        for (const std::string& path : {cfg, marker}) {
+            std::remove(path.c_str());
+            std::remove((path + ".new").c_str());
+        }
+        // The file names vyn_q as the active profile; the leftover vyn_p.
+        if (state.file) {
+            writeFile(cfg, config);
+            writeFile(marker, "vyn_q");
+        }
+        if (*state.leftover) {
+            writeFile(cfg + ".new", leftoverBytes(config, state.leftover));
+            writeFile(marker + ".new", leftoverBytes("vyn_p", state.leftover));
+        }
+        // A marker is whole when it is not empty: a cut one names no profile,
+        // the same for all three.
+        const std::string active =
+            state.file ? "vyn_q" : *state.leftover ? leftoverBytes("vyn_p", state.leftover) : "";
+
+        // The program.
+        resetAppState();
+        app.dataRoot = root.path() + "/";
+        discoverProfiles();
+        ASSERT_EQ(app.profiles.size(), seen == "nothing" ? 1u : 2u);
+        bool listed = false;
+        for (size_t i = 0; i < app.profiles.size(); ++i) {
+            listed = listed || app.profiles[i].directory == active;
+            if (app.profiles[i].directory != active)
+                app.currentProfile = int(i);
+        }
+        const std::string before = app.profiles[app.currentProfile].directory;
+        readActiveProfile();
+        EXPECT_EQ(app.profiles[app.currentProfile].directory, listed ? active : before);
+
+        // The card tool.
+        std::string out, err;
+        EXPECT_EQ(runProgram({cardTool(), "dump", app.dataRoot}, &out, &err), 0) << err;
+        EXPECT_EQ(out.find("profile " + P() + "\n") != std::string::npos, seen != "nothing") << out;
+        EXPECT_NE(out.find("activevyn: " + (active.empty() ? "missing" : "\"" + active + "\"")), std::string::npos)
+            << out;
+
+        // The kit.
+        char name[64] = "";
+        EXPECT_EQ(vynReadActiveProfile(app.dataRoot.c_str(), name, sizeof name),
+                  active.empty() ? VynErrorNoActiveProfile : VynOk);
+        EXPECT_EQ(std::string(name), active);
+        VynGame* game = nullptr;
+        EXPECT_EQ(vynOpenGame(app.dataRoot.c_str(), "vyn_p", "g", &game), seen == "nothing" ? VynErrorNoProfile : VynOk);
+        vynCloseGame(game);
     }
 }
 
