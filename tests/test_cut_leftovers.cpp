@@ -217,8 +217,7 @@ TEST_F(CutLeftoverTest, AProfileAndTheActiveMarkerAreFoundByOneRule)
             state.file ? "vyn_q" : *state.leftover ? leftoverBytes("vyn_p", state.leftover) : "";
 
         // The program.
-        resetAppState();
-        app.dataRoot = root.path() + "/";
+        app.profiles.clear();
         discoverProfiles();
         ASSERT_EQ(app.profiles.size(), seen == "nothing" ? 1u : 2u);
         bool listed = false;
