@@ -345,14 +345,14 @@ static int readOpenFile(int fd, const struct stat* st, size_t limit, unsigned ch
     unsigned char spare;
     ssize_t got;
 
-    /* O_NONBLOCK: opening a named pipe must not wait for a writer, and a
-     * pipe or a device is never read: reading one could wait for ever. */
+    /* A pipe or a device is never read: reading one could wait for ever. */
     if (!S_ISREG(st->st_mode)) {
         close(fd);
         return S_ISDIR(st->st_mode) ? VYN_FILE_UNREADABLE : VYN_FILE_MISSING;
     }
+    /* Room for the whole file and the end of it, when the limit allows. */
     if (st->st_size >= 0 && (unsigned long)st->st_size < (unsigned long)capacity)
-        capacity = (size_t)st->st_size;
+        capacity = (size_t)st->st_size + 1;
     if (capacity < 256)
         capacity = limit < 256 ? limit : 256;
     *data = (unsigned char*)malloc(capacity > 0 ? capacity : 1);
@@ -452,6 +452,7 @@ int vynCardRead(const char* path, size_t limit, int whole, unsigned char** data,
     int fd;
     *data = 0;
     *size = 0;
+    /* O_NONBLOCK: opening a named pipe must not wait for a writer. */
     fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         fd = openWholeLeftover(path, whole, &st);
