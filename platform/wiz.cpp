@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "platform/wiz_devices.h"
 #include "platform/wiz_input.h"
 #include "platform/wiz_report.h"
@@ -63,6 +62,7 @@ struct Touch {
     int rawX = 0, rawY = 0;
     bool down = false, downBefore = false;
     int x = 0, y = 0;
+    int screenWidth = wiz::fallbackWidth, screenHeight = wiz::fallbackHeight;  // the picture's size
     std::string path;
     std::vector<uint8_t> partial;  // an event cut by the end of what was read
 } touch;
@@ -223,7 +223,7 @@ void queueMouse(Uint8 type)
 void touchReport()
 {
     const int oldX = touch.x, oldY = touch.y;
-    wiz::touchToScreen(touch.calibration, touch.rawX, touch.rawY, screenWidth, screenHeight, touch.x, touch.y);
+    wiz::touchToScreen(touch.calibration, touch.rawX, touch.rawY, touch.screenWidth, touch.screenHeight, touch.x, touch.y);
     if (touch.down && !touch.downBefore) {
         queueMouse(SDL_MOUSEMOTION);
         queueMouse(SDL_MOUSEBUTTONDOWN);
@@ -267,11 +267,11 @@ void readTouchscreen()
 
 }  // namespace
 
-void platformConfigure(int, char**)
+void platformConfigure(int, char**, std::string& dataRoot, int& displayScale)
 {
     // -fullscreen and -scanlines change nothing on the console's display.
-    app.displayScale = 1;
-    app.dataRoot = "/mnt/sd/vyn/";
+    displayScale = 1;
+    dataRoot = wiz::dataRoot;
 }
 
 bool platformInitSdl()
@@ -281,27 +281,30 @@ bool platformInitSdl()
     return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) >= 0;
 }
 
-SDL_Surface* platformOpenScreen()
+SDL_Surface* platformOpenScreen(int width, int height, int bitsPerPixel, int)
 {
-    SDL_Surface* screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBytesPerPixel * 8, 0);
+    SDL_Surface* screen = SDL_SetVideoMode(width, height, bitsPerPixel, 0);
     if (!screen)
         return nullptr;
     SDL_ShowCursor(0);
+    touch.screenWidth = width;
+    touch.screenHeight = height;
     openFramebuffer();
     openTouchscreen();
     return screen;
 }
 
-void platformFlip()
+void platformFlip(SDL_Surface* screen)
 {
-    if (!app.screen)
+    if (!screen)
         return;
-    SDL_Flip(app.screen);
-    writeFrame(app.screen);
+    SDL_Flip(screen);
+    writeFrame(screen);
 }
 
-bool platformOpenButtons()
+bool platformOpenButtons(SDL_Joystick*& joystick)
 {
+    joystick = nullptr;  // the layer reads the buttons itself
     buttonFd = open(wiz::buttonPath, O_RDONLY | O_CLOEXEC);
     if (buttonFd < 0) {
         SDL_SetError("no joystick 0: cannot open %s", wiz::buttonPath);
@@ -312,7 +315,7 @@ bool platformOpenButtons()
     return true;
 }
 
-void platformCloseButtons()
+void platformCloseButtons(SDL_Joystick*)
 {
     if (buttonFd >= 0)
         close(buttonFd);
@@ -342,6 +345,16 @@ int platformPollEvent(SDL_Event* event)
 bool platformCloseRequested()
 {
     return false;
+}
+
+uint32_t platformTicks()
+{
+    return SDL_GetTicks();
+}
+
+void platformDelay(uint32_t milliseconds)
+{
+    SDL_Delay(milliseconds);
 }
 
 void platformCloseScreen()

@@ -55,6 +55,9 @@ constexpr int fallbackAxisMax = 4095;
 
 // Sound: SDL's OSS driver opens /dev/dsp itself (nothing to configure here).
 
+// Where the players' profiles live on the memory card.
+constexpr const char* dataRoot = "/mnt/sd/vyn/";
+
 // Leaving: the console's menu, started from its own folder.
 constexpr const char* menuFolder = "/usr/gp2x";
 constexpr const char* menuProgram = "/usr/gp2x/gp2xmenu";

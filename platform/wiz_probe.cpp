@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "platform/platform.h"
 #include "platform/wiz_devices.h"
 #include "platform/wiz_input.h"
@@ -29,6 +28,7 @@ constexpr size_t linesOnScreen = 240 / lineHeight;
 
 std::vector<std::string> lines;
 FILE* report = nullptr;
+SDL_Surface* screen = nullptr;
 
 void note(const std::string& line)
 {
@@ -41,7 +41,7 @@ void note(const std::string& line)
 
 void draw(TTF_Font* font)
 {
-    SDL_FillRect(app.screen, nullptr, SDL_MapRGB(app.screen->format, 0, 0, 40));
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 40));
     if (font) {
         const size_t first = lines.size() > linesOnScreen ? lines.size() - linesOnScreen : 0;
         SDL_Color white = {255, 255, 255, 0};
@@ -50,11 +50,11 @@ void draw(TTF_Font* font)
             if (!text)
                 continue;
             SDL_Rect at = {2, Sint16((i - first) * lineHeight), 0, 0};
-            SDL_BlitSurface(text, nullptr, app.screen, &at);
+            SDL_BlitSurface(text, nullptr, screen, &at);
             SDL_FreeSurface(text);
         }
     }
-    platformFlip();
+    platformFlip(screen);
 }
 
 std::string buttonNames(uint32_t word)
@@ -70,7 +70,9 @@ std::string buttonNames(uint32_t word)
 
 int main(int argc, char** argv)
 {
-    platformConfigure(argc, argv);
+    std::string dataRoot;
+    int scale = 1;
+    platformConfigure(argc, argv, dataRoot, scale);
     report = std::fopen("vyn-probe.txt", "w");
     note("vyn-probe");
     utsname name;
@@ -80,8 +82,8 @@ int main(int argc, char** argv)
         note(std::string("SDL does not start: ") + SDL_GetError());
         return 1;
     }
-    app.screen = platformOpenScreen();
-    if (!app.screen) {
+    screen = platformOpenScreen(wiz::fallbackWidth, wiz::fallbackHeight, 16, 1);
+    if (!screen) {
         note(std::string("no screen: ") + SDL_GetError());
         return 1;
     }
@@ -91,7 +93,8 @@ int main(int argc, char** argv)
     if (dsp >= 0)
         close(dsp);
     note(wiz::touchscreenReport());
-    const bool buttons = platformOpenButtons();
+    SDL_Joystick* joystick = nullptr;
+    const bool buttons = platformOpenButtons(joystick);
     note(buttons ? std::string(wiz::buttonPath) + " opens; held now: " + buttonNames(wiz::rawButtonWord())
                  : std::string(wiz::buttonPath) + " does not open");
     note("press buttons, touch the screen; menu + select or 30 s ends");
@@ -129,7 +132,7 @@ int main(int argc, char** argv)
     draw(font);
     if (report)
         std::fclose(report);
-    platformCloseButtons();
+    platformCloseButtons(joystick);
     platformCloseScreen();
     SDL_Quit();
     return platformHandOver();
