@@ -229,10 +229,11 @@ uint64_t dayMs()
     return uint64_t(t.tv_sec) * 1000u + uint64_t(t.tv_usec) / 1000u;
 }
 
-// Runs frames until done() says so or the time is up; select ends a step
-// early. Returns false when the time ran out or select was pressed.
+// Runs frames until step() says done or the time is up; select ends a
+// skippable step early. Returns false when the time ran out or select was
+// pressed.
 template <typename Step>
-bool runStep(uint32_t milliseconds, Step step)
+bool runStep(uint32_t milliseconds, Step step, bool skippable = true)
 {
     const uint32_t start = platformTicks();
     while (platformTicks() - start < milliseconds) {
@@ -241,7 +242,7 @@ bool runStep(uint32_t milliseconds, Step step)
         while (platformPollEvent(&event))
             if (event.type == SDL_JOYBUTTONDOWN && pressed < 0)
                 pressed = event.jbutton.button;
-        if (pressed == ButtonSelect)
+        if (pressed == ButtonSelect && skippable)
             return false;
         if (step(pressed))
             return true;
@@ -581,8 +582,8 @@ int main(int argc, char** argv)
         }
         drawLog();
         return (word >> ButtonMenu & 1) && (word >> ButtonSelect & 1);
-    });
-    note(ended ? "ended by menu + select" : "ended after 20 seconds or by select");
+    }, false);
+    note(ended ? "ended by menu + select" : "ended after 20 seconds");
     if (wiz::mixerVolume() >= 0)
         note(std::string(wiz::mixerPath) + ": PCM level now " + std::to_string(wiz::mixerVolume()));
     note(wiz::frameCountReport());
