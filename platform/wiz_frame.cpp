@@ -77,32 +77,60 @@ void copyFrame(const uint8_t* pixels, int pitch, int width, int height, Rotation
             std::memcpy(to + size_t(r) * layout.lineBytes, pixels + size_t(r) * pitch, size_t(columns) * 2);
         return;
     }
-    // A quarter turn, written a framebuffer line at a time: the writes go
-    // out in order (the framebuffer is uncached memory on the console),
-    // while the reads walk down a column of the picture, whose 16 neighbours
-    // the next lines use stay in the data cache (240 lines of 32 bytes).
-    // Pairs of pixels go out as one 32-bit word where the line allows it.
-    const int step = rotation == Rotation::Clockwise ? -pitch : pitch;
+    // A quarter turn, in tiles of 16 x 16 pixels. A framebuffer line of 240
+    // pixels comes from 240 picture lines 640 bytes apart, which fall into an
+    // eighth of the ARM926's data cache sets and push each other out before
+    // their neighbours are read; within a tile the 16 lines read and the 16
+    // written all stay in the cache. Two framebuffer columns are filled at a
+    // time from two picture lines read straight along, so that each pair of
+    // pixels goes out as one 32-bit word.
+    constexpr int tile = 16;
+    const bool clockwise = rotation == Rotation::Clockwise;
+    const int nextLine = clockwise ? -pitch : pitch;  // the next framebuffer column's picture line
+    const int along = clockwise ? 2 : -2;             // the next framebuffer line, along a picture line
     const bool pairs = layout.lineBytes % 4 == 0 && (reinterpret_cast<uintptr_t>(to) & 3) == 0;
-    for (int r = 0; r < rows; ++r) {
-        int x, y;
-        sourceOf(rotation, width, height, 0, r, x, y);
-        const uint8_t* from = pixels + size_t(y) * pitch + size_t(x) * 2;
-        uint8_t* line = to + size_t(r) * layout.lineBytes;
-        int c = 0;
-        if (pairs) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(line);
-            for (; c + 1 < columns; c += 2) {
-                const uint32_t first = *reinterpret_cast<const uint16_t*>(from);
-                const uint32_t second = *reinterpret_cast<const uint16_t*>(from + step);
-                *out++ = first | second << 16;  // little-endian: the left pixel in the low half
-                from += 2 * step;
+    for (int r0 = 0; r0 < rows; r0 += tile) {
+        const int rEnd = r0 + tile < rows ? r0 + tile : rows;
+        for (int c0 = 0; c0 < columns; c0 += tile) {
+            const int cEnd = c0 + tile < columns ? c0 + tile : columns;
+            int c = c0;
+            if (pairs) {
+                const int wordsALine = layout.lineBytes / 4;
+                for (; c + 1 < cEnd; c += 2) {
+                    int x, y;
+                    sourceOf(rotation, width, height, c, r0, x, y);
+                    const uint8_t* first = pixels + size_t(y) * pitch + size_t(x) * 2;
+                    const uint8_t* second = first + nextLine;
+                    uint32_t* out = reinterpret_cast<uint32_t*>(to + size_t(r0) * layout.lineBytes) + c / 2;
+                    if (rEnd - r0 == tile) {
+                        // A whole tile's height: a loop of fixed length, unrolled.
+                        for (int k = 0; k < tile; ++k)
+                            out[k * wordsALine] = uint32_t(*reinterpret_cast<const uint16_t*>(first + k * along)) |
+                                                  uint32_t(*reinterpret_cast<const uint16_t*>(second + k * along))
+                                                      << 16;
+                        continue;
+                    }
+                    for (int r = r0; r < rEnd; ++r) {
+                        // Little-endian: the left pixel in the low half.
+                        *out = uint32_t(*reinterpret_cast<const uint16_t*>(first)) |
+                               uint32_t(*reinterpret_cast<const uint16_t*>(second)) << 16;
+                        first += along;
+                        second += along;
+                        out += wordsALine;
+                    }
+                }
             }
-        }
-        uint16_t* out = reinterpret_cast<uint16_t*>(line) + c;
-        for (; c < columns; ++c) {
-            *out++ = *reinterpret_cast<const uint16_t*>(from);
-            from += step;
+            for (; c < cEnd; ++c) {
+                int x, y;
+                sourceOf(rotation, width, height, c, r0, x, y);
+                const uint8_t* from = pixels + size_t(y) * pitch + size_t(x) * 2;
+                uint8_t* out = to + size_t(r0) * layout.lineBytes + size_t(c) * 2;
+                for (int r = r0; r < rEnd; ++r) {
+                    *reinterpret_cast<uint16_t*>(out) = *reinterpret_cast<const uint16_t*>(from);
+                    from += along;
+                    out += layout.lineBytes;
+                }
+            }
         }
     }
 }
