@@ -535,7 +535,7 @@ bool platformOpenButtons(SDL_Joystick*& joystick)
     buttonSeekable = true;
     // Buttons already held at start-up are not presses.
     uint32_t word = 0;
-    wiz::readButtonWord(buttonFd, buttonSeekable, word);
+    buttonReadFailed = !wiz::readButtonWord(buttonFd, buttonSeekable, word);
     heldBefore = wiz::heldButtons(word);
     openMixer();
     return true;
