@@ -102,6 +102,8 @@ static void shutDown()
 int runProgram(int argc, char** argv)
 {
     platformConfigure(argc, argv);
+    if (!platformFindProgramFiles())
+        return 1;
     scanLanguages();
     selectLanguage(startupLanguage);
 

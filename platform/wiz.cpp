@@ -274,6 +274,11 @@ void platformConfigure(int, char**)
     app.dataRoot = "/mnt/sd/vyn/";
 }
 
+bool platformFindProgramFiles()
+{
+    return true;
+}
+
 bool platformInitSdl()
 {
     // The layer draws to the framebuffer itself; SDL draws into memory.

@@ -33,7 +33,7 @@ bool readProfileConfig(Profile& profile)
     std::string bytes;
     // Only a regular file: a folder called vyn.cfg "opens" but holds no
     // configuration, so it does not make its parent a profile.
-    if (!readCardFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes))
+    if (!readCardTextFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes))
         return false;
     for (const std::string& raw : splitLines(bytes)) {
         std::string key, value;

@@ -15,6 +15,7 @@
 #include "profiles/profile_config.h"
 #include "profiles/profile_list.h"
 #include "render/prompts.h"
+#include "sdk/card_limits.h"
 #include "sdk/formats.h"
 #include "tests/support/test_support.h"
 
@@ -340,6 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"1024-byte line ends the reading", "name=" + std::string(1019, 'a') + "\nlang=X\r\n", "", ""},
         ConfigCase{"lines before an over-long one count", "ears=02\r\n" + std::string(2000, 'z') + "\r\nears=03\r\n",
                    "ears", "02"},
+        ConfigCase{"line cut by the read limit is dropped",
+                   fillerLines(maxKeyValueFileBytes - 7) + "name=Annabel\r\n", "", ""},
         ConfigCase{"empty file", "", "", ""}));
 
 TEST_F(CardTest, ConfigKeysMapToTheirFields)

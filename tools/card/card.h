@@ -112,8 +112,8 @@ struct ProfileImport {
     std::vector<std::string> completed;
 };
 ProfileImport computeImport(const std::string& profilePath);
-// Mends the game summaries a cut left behind their items (mendGameSummaries),
-// writes vyn.alia and vyn.ranking from computeImport and removes the marker.
+// Writes vyn.alia and vyn.ranking from computeImport and removes the marker;
+// the games' own files are only read.
 void importProfile(const std::string& profilePath);
 
 // Writes the demo card into folder, which must be missing or empty.
