@@ -36,6 +36,7 @@ static void listProfiles()
             continue;
         Profile profile;
         profile.directory = entry->d_name;
+        settleConfigLeftover(profile);
         if (readProfileConfig(profile))
             app.profiles.push_back(std::move(profile));
     }

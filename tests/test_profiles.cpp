@@ -14,7 +14,9 @@
 #include "profiles/active_profile.h"
 #include "profiles/profile_config.h"
 #include "profiles/profile_list.h"
+#include "records/removal.h"
 #include "render/prompts.h"
+#include "screens/profile_editor.h"
 #include "sdk/card_limits.h"
 #include "sdk/formats.h"
 #include "tests/support/test_support.h"
@@ -158,6 +160,53 @@ TEST_F(CardTest, OnlyVynFoldersWithAReadableConfigAreProfiles)
     std::vector<std::string> found = directories();
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"vyn_", "vyn_ok"}));
+}
+
+// A first save cut short leaves "vyn.cfg.new" in a new player's folder:
+// discovery takes up a whole one and removes any other, so the next player
+// of that name gets the folder, and nothing is left for a check to find.
+TEST_F(CardTest, DiscoverySettlesAConfigLeftOverByACutSave)
+{
+    struct Case {
+        const char* what;
+        bool withConfig;         // "vyn.cfg" beside the leftover
+        std::string leftover;    // "vyn.cfg.new"
+        const char* listedAs;    // the profile's name, or nullptr: not listed
+    };
+    const Case cases[] = {
+        {"empty, alone", false, "", nullptr},
+        {"partial, alone", false, "lang=English\r\nname=Qo", nullptr},
+        {"whole, alone", false, "lang=English\r\nname=Qoe\r\n", "Qoe"},
+        {"beside the file it was to replace", true, "lang=English\r\nname=Newer\r\n", "Older"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app = AppState{};
+        app.dataRoot = card.path() + "/";
+        removeTree(at("vyn_qoe"));
+        makeDir(at("vyn_qoe"));
+        if (c.withConfig)
+            writeFile(at("vyn_qoe/vyn.cfg"), "lang=English\r\nname=Older\r\n");
+        writeFile(at("vyn_qoe/vyn.cfg.new"), c.leftover);
+
+        discoverProfiles();
+
+        EXPECT_FALSE(fileExists(at("vyn_qoe/vyn.cfg.new")));
+        if (c.listedAs) {
+            ASSERT_EQ(app.profiles.size(), 1u);
+            EXPECT_EQ(app.profiles[0].name, c.listedAs);
+            EXPECT_TRUE(fileExists(at("vyn_qoe/vyn.cfg")));
+            continue;
+        }
+        EXPECT_TRUE(app.profiles.empty());
+        EXPECT_FALSE(fileExists(at("vyn_qoe/vyn.cfg")));
+        // The next player called Qoe gets the folder of that name.
+        app.editedProfile = Profile();
+        app.editedProfile.name = "Qoe";
+        ASSERT_TRUE(saveEditedProfile());
+        EXPECT_EQ(app.profiles.back().directory, "vyn_qoe");
+        EXPECT_TRUE(fileExists(at("vyn_qoe/vyn.cfg")));
+    }
 }
 
 TEST_F(CardTest, MissingDataRootIsCreatedForItsOwnerOnly)
