@@ -481,7 +481,11 @@ TEST_F(CreateTest, CreateWritesTheDescribedRecords)
     ASSERT_EQ(undo.status, 0) << describe(undo);
     EXPECT_EQ(parseGameSummary(gameFile("vyn.summary")).achievedCount, 2);
 
-    // Replacing leaves only the new description's items and texts.
+    // Replacing leaves only the new description's items and texts, and the
+    // files the game keeps of its own; nothing of the work is left around.
+    writeFile(rootPath + "vyn_ann/gems/save.dat", "level 7");
+    makeDir(rootPath + "vyn_ann/gems/replays");
+    writeFile(rootPath + "vyn_ann/gems/replays/1", "run");
     const CardRun replace = create(R"({"folder": "gems", "title": "Gems", "items": [{"number": 5, "points": 1}]})",
                                {"--replace"});
     ASSERT_EQ(replace.status, 0) << describe(replace);
@@ -489,6 +493,11 @@ TEST_F(CreateTest, CreateWritesTheDescribedRecords)
     EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/vyn.desc.Francais"));
     EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/001"));
     EXPECT_EQ(gameFile("vyn.title"), "title=Gems\r\n");
+    EXPECT_EQ(gameFile("save.dat"), "level 7");
+    EXPECT_EQ(gameFile("replays/1"), "run");
+    EXPECT_TRUE(fileExists(rootPath + "vyn_ann/update"));
+    EXPECT_FALSE(fileExists(rootPath + "vyn.replacing"));
+    EXPECT_FALSE(fileExists(rootPath + "vyn.removing"));
 }
 
 TEST_F(CreateTest, BadDescriptionsAreRefusedWithAReason)

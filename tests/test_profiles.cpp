@@ -209,6 +209,50 @@ TEST_F(CardTest, DiscoverySettlesAConfigLeftOverByACutSave)
     }
 }
 
+// A game replacement cut short once the new game was built whole: the next
+// discovery swaps it in, whether the old game was still there or already
+// moved out, and clears what the replacement left. One cut before that (the
+// new game only half built) leaves the old game as it was.
+TEST_F(CardTest, DiscoveryFinishesAGameReplacementCutShort)
+{
+    struct Case {
+        const char* what;
+        bool oldThere;
+        bool newReady;
+        const char* expected;  // the game's vyn.title afterwards
+    };
+    const Case cases[] = {
+        {"ready, old game still there", true, true, "title=New\r\n"},
+        {"ready, old game already moved out", false, true, "title=New\r\n"},
+        {"still being built", true, false, "title=Old\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(at("vyn_p"));
+        removeTree(at("vyn.replacing"));
+        makeProfile(card.path(), "vyn_p", "Pat");
+        if (c.oldThere) {
+            makeDir(at("vyn_p/g"));
+            writeFile(at("vyn_p/g/vyn.title"), "title=Old\r\n");
+            writeFile(at("vyn_p/g/vyn.dat"), "");
+        }
+        const std::string staged = c.newReady ? "vyn.replacing/ready/vyn_p/g" : "vyn.replacing/building/vyn_p/g";
+        makeDir(at("vyn.replacing"));
+        makeDir(at(staged.substr(0, staged.find('/', 14))));
+        makeDir(at(staged.substr(0, staged.rfind('/'))));
+        makeDir(at(staged));
+        writeFile(at(staged + "/vyn.title"), "title=New\r\n");
+        writeFile(at(staged + "/vyn.dat"), "");
+
+        discoverProfiles();
+
+        EXPECT_EQ(readFile(at("vyn_p/g/vyn.title")), c.oldThere || c.newReady ? c.expected : "");
+        EXPECT_FALSE(fileExists(at("vyn.replacing")));
+        EXPECT_FALSE(fileExists(at("vyn.removing")));
+        EXPECT_EQ(fileExists(at("vyn_p/update")), c.newReady);
+    }
+}
+
 TEST_F(CardTest, MissingDataRootIsCreatedForItsOwnerOnly)
 {
     app.dataRoot = at("card/");
