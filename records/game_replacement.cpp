@@ -60,7 +60,11 @@ bool finishGameReplacements()
     if (lstat(replacementFolder().c_str(), &st) != 0)
         return true;
     bool done = true;
-    for (const std::string& profile : listFolder(readyFolder())) {
+    // Only a real folder of the tool's is walked: a link at that name is
+    // removed as a link, never followed into games from elsewhere.
+    const std::vector<std::string> profiles =
+        S_ISDIR(st.st_mode) ? listFolder(readyFolder()) : std::vector<std::string>();
+    for (const std::string& profile : profiles) {
         const std::string profileFolder = app.dataRoot + profile + "/";
         // A player deleted since: the new game goes with the folder below.
         if (!isFolder(profileFolder))
