@@ -103,6 +103,8 @@ static void shutDown()
 int runProgram(int argc, char** argv)
 {
     platformConfigure(argc, argv, app.dataRoot, app.displayScale);
+    if (!platformFindProgramFiles())
+        return 1;
     scanLanguages();
     selectLanguage(startupLanguage);
 

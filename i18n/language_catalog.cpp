@@ -103,6 +103,8 @@ void scanLanguages()
 {
     std::vector<LanguageEntry>& entries = app.languageCatalog.entries;
     entries.clear();
+    app.languageCatalog.startupTable.clear();
+    app.languageCatalog.startupTableRead = false;
     DIR* dir = opendir("./lang");
     if (!dir)
         return;

@@ -19,6 +19,10 @@ using StringTable = std::vector<std::string>;
 struct LanguageCatalog {
     std::vector<LanguageEntry> entries;  // in directory listing order
     StringTable table;                   // texts of the last language loaded
+    // The start-up language's texts, read the first time a message is
+    // missing from the loaded language (see uiMessage).
+    StringTable startupTable;
+    bool startupTableRead = false;
 };
 
 // Builds the catalogue from "./lang". Called once, before start-up.

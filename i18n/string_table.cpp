@@ -33,6 +33,8 @@ static long leadingNumber(const std::string& keyWord)
     return negative ? -value : value;
 }
 
+static void readLanguageTable(int index, StringTable& table);
+
 const char* uiText(int number)
 {
     const StringTable& table = app.languageCatalog.table;
@@ -41,14 +43,41 @@ const char* uiText(int number)
     return table[number].c_str();
 }
 
+const char* uiMessage(int number)
+{
+    const char* text = uiText(number);
+    if (*text)
+        return text;
+    LanguageCatalog& catalog = app.languageCatalog;
+    if (!catalog.startupTableRead) {
+        catalog.startupTableRead = true;
+        const std::vector<LanguageEntry>& entries = catalog.entries;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].name == startupLanguage) {
+                readLanguageTable(static_cast<int>(i), catalog.startupTable);
+                break;
+            }
+        }
+    }
+    if (number < 0 || static_cast<size_t>(number) >= catalog.startupTable.size())
+        return "";
+    return catalog.startupTable[number].c_str();
+}
+
 void loadLanguage(int index)
+{
+    readLanguageTable(index, app.languageCatalog.table);
+}
+
+// Fills table with the texts of the language at position index; an index
+// outside the catalogue or a file that cannot be opened leaves it as it is.
+static void readLanguageTable(int index, StringTable& table)
 {
     if (index < 0 || index >= languageCount())
         return;
     const int fd = openLanguageFile(app.languageCatalog.entries[index].file);
     if (fd < 0)
         return;
-    StringTable& table = app.languageCatalog.table;
     table.clear();
     forEachLanguageLine(fd, [&](const LangLine& line) {
         if (line.key.empty() || line.key[0] != '@')

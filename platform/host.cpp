@@ -3,9 +3,13 @@
 // program to hand over to at exit.
 #include "platform/platform.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/buttons.h"
@@ -45,6 +49,25 @@ void buildDarkerTable()
     }
 }
 
+// The folder the program was started in, with a trailing slash: relative
+// names given at start (a data root, a menu program) mean what they meant
+// there, though the program works in its own folder.
+std::string startFolder()
+{
+    static std::string folder;
+    if (folder.empty()) {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here))
+            folder = std::string(here) + "/";
+    }
+    return folder;
+}
+
+std::string fromStartFolder(const std::string& path)
+{
+    return path.empty() || path[0] == '/' ? path : startFolder() + path;
+}
+
 int buttonForKey(SDLKey key)
 {
     switch (key) {
@@ -78,10 +101,36 @@ void platformConfigure(int argc, char** argv, std::string& dataRoot, int& displa
     displayScale = scaleFromEnvironment();
     const char* root = std::getenv("VYN_DATA_ROOT");
     if (root && *root) {
-        dataRoot = root;
+        dataRoot = fromStartFolder(root);
         if (dataRoot.back() != '/')
             dataRoot += '/';
     }
+}
+
+bool platformFindProgramFiles()
+{
+    startFolder();  // noted before the change of folder below
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string folder = n > 0 ? std::string(exe, size_t(n)) : std::string();
+    folder.resize(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/') + 1);
+    if (folder.empty()) {
+        std::fprintf(stderr, "vyn: cannot tell which folder the program is in, to find media/ and lang/ there\n");
+        return false;
+    }
+    for (const char* needed : {"media", "lang"}) {
+        struct stat st;
+        if (stat((folder + needed).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "vyn: no %s/ folder in %s (searched beside the program)\n", needed, folder.c_str());
+            return false;
+        }
+    }
+    if (chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "vyn: cannot change to the program's folder %s: %s\n", folder.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 bool platformInitSdl()
@@ -197,9 +246,11 @@ void platformCloseScreen()
 
 int platformHandOver()
 {
-    const char* program = std::getenv("VYN_MENU_PROGRAM");
-    if (!program || !*program)
+    const char* name = std::getenv("VYN_MENU_PROGRAM");
+    if (!name || !*name)
         return 0;
+    const std::string path = fromStartFolder(name);
+    const char* program = path.c_str();
     // The menu program runs from its own folder, as the console's does.
     std::string folder = program;
     const size_t slash = folder.rfind('/');

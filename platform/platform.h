@@ -13,6 +13,13 @@
 // file): may replace dataRoot (which then ends in a slash) and sets
 // displayScale; records -fullscreen and -scanlines.
 void platformConfigure(int argc, char** argv, std::string& dataRoot, int& displayScale);
+// Makes the folder that holds media/ and lang/ the working directory, where
+// the program looks for them. On the desktop that is the program's own
+// folder, wherever it was started from; where media/ or lang/ is missing
+// there, standard error names the folder searched and the result is false
+// (the program then ends with a non-zero status). The console's launcher
+// starts the program in its own folder, so there this only says true.
+bool platformFindProgramFiles();
 // Starts SDL's subsystems. False when the program cannot run (the console
 // needs audio and video; a desktop without sound still runs).
 bool platformInitSdl();

@@ -498,6 +498,11 @@ void platformConfigure(int, char**, std::string& dataRoot, int& displayScale)
         wiz::parseSettings(text, settings, settingsNotes);
 }
 
+bool platformFindProgramFiles()
+{
+    return true;
+}
+
 bool platformInitSdl()
 {
     // The layer draws to the framebuffer itself; SDL draws into memory.

@@ -2,6 +2,11 @@
 // avatar part numbers as key=value lines.
 #include "profiles/profile_config.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "app/app_state.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
@@ -33,7 +38,7 @@ bool readProfileConfig(Profile& profile)
     std::string bytes;
     // Only a regular file: a folder called vyn.cfg "opens" but holds no
     // configuration, so it does not make its parent a profile.
-    if (!readCardFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes))
+    if (!readCardTextFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes))
         return false;
     for (const std::string& raw : splitLines(bytes)) {
         std::string key, value;
@@ -60,4 +65,23 @@ bool writeProfileConfig(const Profile& profile)
     // console can lose power at any moment: a cut must leave the old file or
     // the new one, never a truncated one.
     return writeFileAtomically(configPath(profile), formatProfileConfig(values));
+}
+
+void settleConfigLeftover(const Profile& profile)
+{
+    if (profile.directory.empty())
+        return;
+    const std::string path = configPath(profile);
+    const std::string leftover = path + ".new";
+    struct stat st;
+    // Only a plain file: anything else at that name was not left by a save.
+    if (lstat(leftover.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    std::string bytes;
+    // With "vyn.cfg" missing, readCardFile takes the leftover exactly when
+    // it is whole.
+    if (!pathExists(path) && readCardTextFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes) &&
+        rename(leftover.c_str(), path.c_str()) == 0)
+        return;
+    unlink(leftover.c_str());
 }

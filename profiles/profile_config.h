@@ -10,3 +10,8 @@ bool readProfileConfig(Profile& profile);
 // directory name). Written through a temporary file and a rename.
 // False when the card refused it; the old file then stays whole.
 bool writeProfileConfig(const Profile& profile);
+// Settles what a save cut short left in the profile's folder: a whole
+// "vyn.cfg.new" standing alone becomes "vyn.cfg"; an empty or partial one,
+// or one beside "vyn.cfg" (whose write never reached its rename), goes.
+// Otherwise a cut first save would block its own folder name for good.
+void settleConfigLeftover(const Profile& profile);

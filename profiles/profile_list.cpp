@@ -13,6 +13,7 @@
 #include "records/game_files.h"
 #include "records/ranking.h"
 #include "records/record_store.h"
+#include "records/game_replacement.h"
 #include "records/removal.h"
 #include "render/prompts.h"
 
@@ -36,6 +37,7 @@ static void listProfiles()
             continue;
         Profile profile;
         profile.directory = entry->d_name;
+        settleConfigLeftover(profile);
         if (readProfileConfig(profile))
             app.profiles.push_back(std::move(profile));
     }
@@ -45,8 +47,10 @@ static void listProfiles()
 void discoverProfiles()
 {
     ensureDataRoot();
-    // A deletion cut short left its folder out of the listing: finish it.
+    // A deletion cut short left its folder out of the listing: finish it;
+    // a game replacement built whole is swapped in.
     finishRemovals();
+    finishGameReplacements();
     scanAvatarParts();
     app.profiles.clear();
     listProfiles();

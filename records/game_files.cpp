@@ -14,7 +14,7 @@ KeyValueFile readKeyValueFile(const std::string& path)
 {
     KeyValueFile file;
     std::string bytes;
-    if (readCardFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes))
+    if (readCardTextFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes))
         file.lines = parseKeyValueText(bytes);
     return file;
 }

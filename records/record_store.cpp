@@ -1,7 +1,7 @@
 // The record store of the current profile: the update import that rebuilds
-// the totals cache and the ranking from the games' summaries (mending those
-// a cut left behind their items), the reading of the totals cache, and the
-// list of the profile's games.
+// the totals cache and the ranking from the games' summaries, the reading of
+// the totals cache, and the list of the profile's games. The games' folders
+// are only read: VYN writes its own two files in the profile folder.
 #include "records/record_store.h"
 
 #include <cstdint>
@@ -43,10 +43,8 @@ void rebuildRecordSummary()
         return;
     const std::string folder = profileFolder();
 
-    // Every game folder's summary, summed and ranked ("." and ".." are not
-    // games: listFolder leaves them out), once those a cut left behind their
-    // items are mended.
-    const bool summariesWritten = mendGameSummaries(folder);
+    // Every game folder's summary, summed as written and ranked ("." and
+    // ".." are not games: listFolder leaves them out).
     RecordImport scan = scanRecordStore(folder);
     const ProfileTotals& totals = scan.totals;
     app.ranking.favourites = std::move(scan.favourites);
@@ -61,7 +59,7 @@ void rebuildRecordSummary()
     // or a full card before that leaves it, and the next check recounts.
     const bool totalsWritten = writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(totals));
     const bool rankingWritten = saveRanking();
-    if (summariesWritten && totalsWritten && rankingWritten)
+    if (totalsWritten && rankingWritten)
         std::remove((folder + "update").c_str());
 }
 

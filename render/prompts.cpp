@@ -1,6 +1,6 @@
 // The message boxes. Each message is composed anew every frame from the
 // loaded language and the current profile, so a change of either shows at
-// once.
+// once; a text the loaded language lacks comes from the start-up language.
 #include "render/prompts.h"
 
 #include "app/app_state.h"
@@ -13,34 +13,34 @@ bool composePrompt(int kind, std::string& message)
     const Profile* profile = currentProfilePtr();
     switch (kind) {
     case NoProfiles:
-        message = uiText(26);
+        message = uiMessage(26);
         return true;
     case FirstProfile:
-        message = uiText(27);
+        message = uiMessage(27);
         return true;
     case Farewell:
         if (!profile)
             return false;
-        message = profile->name + " " + uiText(32);
+        message = profile->name + " " + uiMessage(32);
         return true;
     case CardSaved:
         if (!profile)
             return false;
-        message = std::string(uiText(33)) + " " + profile->directory + ".bmp " + uiText(34);
+        message = std::string(uiMessage(33)) + " " + profile->directory + ".bmp " + uiMessage(34);
         return true;
     case GameCardSaved:
         if (!profile || app.gameList.empty())
             return false;
-        message = std::string(uiText(33)) + " bmp " + uiText(34);
+        message = std::string(uiMessage(33)) + " bmp " + uiMessage(34);
         return true;
     case NameMissing:
-        message = uiText(36);
+        message = uiMessage(36);
         return true;
     case SaveFailed:
-        message = uiText(37);
+        message = uiMessage(37);
         return true;
     case DeleteFailed:
-        message = uiText(38);
+        message = uiMessage(38);
         return true;
     default:
         return false;

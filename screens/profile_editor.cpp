@@ -92,18 +92,6 @@ void stepFieldValue(int step)
     }
 }
 
-// Y: the language row switches the interface at once to let the player see
-// it, so leaving without saving must take the interface back to the
-// language of the player on the card (on a card without players, the one
-// the program starts in).
-void restoreCardLanguage()
-{
-    if (const Profile* player = currentProfilePtr())
-        selectLanguage(player->language);
-    else
-        selectLanguage(startupLanguage);
-}
-
 // X on a new player: the card shows the new player from now on, so it loads
 // what arriving at a player loads; until then it held the totals and ranking
 // of the player shown before.
@@ -171,7 +159,8 @@ void handleButton(int button)
         }
         break;
     case ButtonY:
-        restoreCardLanguage();
+        // The language row switched the interface at once, and it stays
+        // switched: the player chose it while looking at it.
         leaveEditor();
         break;
     default:

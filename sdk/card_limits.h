@@ -6,7 +6,6 @@
 #include <cstddef>
 
 #include "sdk/formats.h"
-#include "sdk/vyn_sdk.h"
 
 // Text files read as key=value lines ("vyn.cfg", "vyn.ranking",
 // "vyn.title"): what VYN writes is at most a dozen lines of at most 1023
@@ -20,10 +19,6 @@ constexpr size_t maxOneLineFileBytes = maxLineBytes + 1;
 // never shown.
 constexpr size_t maxShownItems = 100;
 constexpr size_t maxItemFileBytes = maxShownItems * recordItemBytes;
-
-// The recount mends a game's summary only from an item file the kit could
-// have written: whole records, at most as many as the kit lets a game define.
-constexpr size_t maxCountedItemFileBytes = VYN_MAX_ITEMS * recordItemBytes;
 
 // Item texts are found by item number, so a shown item's text may lie past
 // the 100th record; 1,024 records (128 KiB) leave room for games that write

@@ -47,6 +47,24 @@ bool readCardFile(const std::string& path, size_t maxBytes, WholeWhen whole, std
     return readThroughKit(path, maxBytes, int(whole), bytes);
 }
 
+bool readCardTextFile(const std::string& path, size_t maxBytes, WholeWhen whole, std::string& bytes)
+{
+    // One byte more than the limit tells a file that ends at the limit from
+    // one that goes on.
+    if (!readCardFile(path, maxBytes + 1, whole, bytes))
+        return false;
+    if (bytes.size() > maxBytes) {
+        // A line whose line feed is the byte past the limit is whole.
+        size_t keep = maxBytes;
+        if (bytes[maxBytes] != '\n') {
+            const size_t lastFeed = maxBytes == 0 ? std::string::npos : bytes.rfind('\n', maxBytes - 1);
+            keep = lastFeed == std::string::npos ? 0 : lastFeed + 1;
+        }
+        bytes.resize(keep);
+    }
+    return true;
+}
+
 bool cardFileExists(const std::string& path, WholeWhen whole)
 {
     return vynCardFileExists(path.c_str(), int(whole)) != 0;

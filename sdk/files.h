@@ -39,6 +39,12 @@ enum class WholeWhen {
 // is read instead. The game kit reads the same way.
 bool readCardFile(const std::string& path, size_t maxBytes, WholeWhen whole, std::string& bytes);
 
+// readCardFile for a text file of lines read only up to maxBytes: when the
+// file goes on past the limit, the line the limit cuts is dropped with
+// everything after it, so a reader never takes the front of a line for the
+// whole of it (a title "Hell" out of "Hello World").
+bool readCardTextFile(const std::string& path, size_t maxBytes, WholeWhen whole, std::string& bytes);
+
 // True when an entry is at path, or when nothing is and its "<path>.new" is
 // whole by its format (the one readCardFile falls back on): a game whose
 // item file is in that state stays listed, so it can still be opened and

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sdk/card_limits.h"
 #include "sdk/files.h"
 
 // The weight of a completed game whose "vyn.dat" has no modification time:
@@ -60,30 +59,6 @@ RecordImport scanRecordStore(const std::string& profileFolder)
             insertRanked(result.completed, completionTime(gamePath + "vyn.dat"), game);
     }
     return result;
-}
-
-bool mendGameSummaries(const std::string& profileFolder)
-{
-    bool allWritten = true;
-    for (const std::string& game : listFolder(profileFolder)) {
-        const std::string gamePath = profileFolder + game + "/";
-        std::string items;
-        if (!readCardFile(gamePath + "vyn.dat", maxCountedItemFileBytes + 1, WholeWhen::Records16, items) ||
-            items.empty() || items.size() > maxCountedItemFileBytes || items.size() % recordItemBytes != 0)
-            continue;
-        const std::string summaryPath = gamePath + "vyn.summary";
-        std::string bytes;
-        if (!readCardFile(summaryPath, gameSummaryBytes, WholeWhen::Size20, bytes))
-            continue;
-        const GameSummary stored = parseGameSummary(bytes);
-        const GameSummary counted = countRecordItems(parseRecordItems(items), stored.favouriteScore);
-        if (stored.achievedCount == counted.achievedCount && stored.itemCount == counted.itemCount &&
-            stored.points == counted.points && stored.maxPoints == counted.maxPoints)
-            continue;
-        if (!writeFileAtomically(summaryPath, encodeGameSummary(counted)))
-            allWritten = false;
-    }
-    return allWritten;
 }
 
 bool leaveUpdateMarker(const std::string& profileFolder)

@@ -25,23 +25,13 @@ struct RecordImport {
 };
 
 // Reads the summaries of every game folder in profileFolder (which ends in
-// a slash), in listing order. A game whose folder name holds a line end
+// a slash), in listing order, and sums them as the games wrote them: a
+// summary that counts more or fewer items than the game lists (items still
+// hidden, say) or holds bytes of the game's own after the 20 is the game's
+// word, and nothing here writes into a game's folder. A game whose folder name holds a line end
 // counts in the totals but is left out of both lists: its line in
 // "vyn.ranking" would split in two.
 RecordImport scanRecordStore(const std::string& profileFolder);
-
-// A change to a game's items writes "vyn.dat" first and then the
-// "vyn.summary" that counts it, with the profile's marker left before
-// either, so a cut between the two leaves a summary that disagrees with the
-// items. The recount the marker asks for calls this before it sums: every
-// game in profileFolder (which ends in a slash) whose summary counts other
-// items than its "vyn.dat" gets the summary the kit would write, keeping its
-// favourite score, which only the summary holds. Only a "vyn.dat" the kit
-// could have written in such a change is counted: at least one item, whole
-// records, no more than the kit allows. A game without a readable summary
-// counts nothing and is left so. True when every summary that needed it was
-// written.
-bool mendGameSummaries(const std::string& profileFolder);
 
 // Leaves the "update" marker in profileFolder (which ends in a slash),
 // asking for a recount; true when it is there afterwards. Whoever changes

@@ -309,13 +309,6 @@ TEST_F(DemoCardTest, ValidateReportsEveryBrokenFile)
          "vyn.desc.English: is 1282 bytes, not a multiple of 128"},
         {"vyn_chloe/racer/vyn.dat", [](const std::string& b) { return b + "abcd"; },
          "vyn.dat: is 132 bytes, not a multiple of 16"},
-        {"vyn_alex/mazerun/vyn.summary",
-         [](const std::string& b) {
-             GameSummary s = parseGameSummary(b);
-             s.points += 5;
-             return encodeGameSummary(s);
-         },
-         "but vyn.dat counts"},
         {"vyn_alex/gemquest/vyn.desc.Francais", [&](const std::string& b) { return plainRecord + b.substr(128); },
          "written without the scramble?"},
         {"vyn_pablo/snake/001", [](const std::string& b) { return b.substr(0, 200); },
@@ -347,6 +340,28 @@ TEST_F(DemoCardTest, ValidateReportsEveryBrokenFile)
         EXPECT_NE(run.out.find(c.finding), std::string::npos) << c.file << ": " << c.finding << "\n" << run.out;
         EXPECT_NE(run.out.find(c.file), std::string::npos) << c.file << "\n" << run.out;
         EXPECT_FALSE(run.err.empty());
+    }
+    // A summary that counts other items than the game lists is the game's
+    // word (it may hide items still to be found): a warning naming both.
+    {
+        const std::string path = root() + "vyn_alex/mazerun/vyn.summary";
+        const std::string original = readFile(path);
+        GameSummary s = parseGameSummary(original);
+        const GameSummary listed = s;
+        s.points += 5;
+        s.itemCount += 2;
+        writeFile(path, encodeGameSummary(s));
+        writeFile(root() + "vyn_alex/update", "");  // as a game changing its summary leaves it
+        const CardRun run = runCard({"validate", root()});
+        writeFile(path, original);
+        std::remove((root() + "vyn_alex/update").c_str());
+        EXPECT_EQ(run.status, 0) << describe(run);
+        const std::string expected =
+            "warning: " + path + ": holds " + std::to_string(s.achievedCount) + "/" + std::to_string(s.itemCount) +
+            " items, " + std::to_string(s.points) + "/" + std::to_string(s.maxPoints) + " points but vyn.dat counts " +
+            std::to_string(listed.achievedCount) + "/" + std::to_string(listed.itemCount) + " items, " +
+            std::to_string(listed.points) + "/" + std::to_string(listed.maxPoints) + " points";
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
     }
     // Files VYN does not know are nobody's business.
     writeFile(root() + "README.txt", "my card");
@@ -466,7 +481,11 @@ TEST_F(CreateTest, CreateWritesTheDescribedRecords)
     ASSERT_EQ(undo.status, 0) << describe(undo);
     EXPECT_EQ(parseGameSummary(gameFile("vyn.summary")).achievedCount, 2);
 
-    // Replacing leaves only the new description's items and texts.
+    // Replacing leaves only the new description's items and texts, and the
+    // files the game keeps of its own; nothing of the work is left around.
+    writeFile(rootPath + "vyn_ann/gems/save.dat", "level 7");
+    makeDir(rootPath + "vyn_ann/gems/replays");
+    writeFile(rootPath + "vyn_ann/gems/replays/1", "run");
     const CardRun replace = create(R"({"folder": "gems", "title": "Gems", "items": [{"number": 5, "points": 1}]})",
                                {"--replace"});
     ASSERT_EQ(replace.status, 0) << describe(replace);
@@ -474,6 +493,11 @@ TEST_F(CreateTest, CreateWritesTheDescribedRecords)
     EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/vyn.desc.Francais"));
     EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/001"));
     EXPECT_EQ(gameFile("vyn.title"), "title=Gems\r\n");
+    EXPECT_EQ(gameFile("save.dat"), "level 7");
+    EXPECT_EQ(gameFile("replays/1"), "run");
+    EXPECT_TRUE(fileExists(rootPath + "vyn_ann/update"));
+    EXPECT_FALSE(fileExists(rootPath + "vyn.replacing"));
+    EXPECT_FALSE(fileExists(rootPath + "vyn.removing"));
 }
 
 TEST_F(CreateTest, BadDescriptionsAreRefusedWithAReason)

@@ -162,6 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"long line ends the reading", true,
                   "title=Kept\n" + std::string(1100, 'x') + "\nauthor=Lost\n", "Kept", ""},
         TitleCase{"no author line", true, "title=Solo\r\n", "Solo", ""},
+        // Read up to its limit only: the line the limit cuts is no line.
+        TitleCase{"line cut by the read limit is dropped", true,
+                  fillerLines(maxKeyValueFileBytes - 10) + "title=Hello World\r\nauthor=Al\r\n", "", ""},
+        TitleCase{"line ending at the read limit is kept", true,
+                  "author=Al\r\n" + fillerLines(maxKeyValueFileBytes - 30) + "title=Hello World\r\nauthor=Bo\r\n",
+                  "Hello World", "Al"},
+        TitleCase{"line whose line feed follows the limit is kept", true,
+                  fillerLines(maxKeyValueFileBytes - 18) + "title=Hello World\r\nauthor=Bo\r\n", "Hello World", ""},
         TitleCase{"Latin-1 bytes stay", true, "title=Caf\xe9\xa0\r\n", "Caf\xe9\xa0", ""},
         TitleCase{"missing file", false, "", "", ""}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return "case" + std::to_string(info.index); });

@@ -16,6 +16,7 @@
 #include "app/app_state.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "render/prompts.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -320,6 +321,38 @@ TEST_F(LanguageFolder, SwitchingToASmallerLanguageLeavesNothingBehind)
     for (int n = 21; n <= 36; ++n)
         EXPECT_STREQ(uiText(n), "") << n;
     EXPECT_EQ(app.languageCatalog.table.size(), 21u);
+}
+
+// A player's own translation, or a file older than the newest messages,
+// lacks some message texts: the message box says what the start-up language
+// says instead of coming up empty. Labels stay the language's own.
+TEST_F(LanguageFolder, AMessageTheLanguageLacksComesFromTheStartupLanguage)
+{
+    addFile("en.lng", numberedTexts(startupLanguage, 1, 38, "en"));
+    addFile("mine.lng", numberedTexts("Mine", 1, 36, "mine") + "@37 \r\n");
+    scanLanguages();
+    selectLanguage("Mine");
+    ASSERT_STREQ(uiText(36), "mine 36");
+
+    struct Case {
+        int kind;
+        const char* message;
+    };
+    for (const Case& c : {Case{NameMissing, "mine 36"}, Case{SaveFailed, "en 37"}, Case{DeleteFailed, "en 38"}}) {
+        SCOPED_TRACE(c.kind);
+        std::string message;
+        ASSERT_TRUE(composePrompt(c.kind, message));
+        EXPECT_EQ(message, c.message);
+    }
+    EXPECT_STREQ(uiText(38), "");
+    EXPECT_STREQ(uiMessage(40), "");
+
+    // Switching language keeps the fallback to the start-up language's texts.
+    addFile("other.lng", numberedTexts("Other", 1, 10, "other"));
+    scanLanguages();
+    selectLanguage("Other");
+    EXPECT_STREQ(uiMessage(26), "en 26");
+    EXPECT_STREQ(uiMessage(1), "other 1");
 }
 
 TEST_F(LanguageFolder, SelectingComparesNamesExactly)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -216,6 +217,35 @@ TEST_F(MenuActionTest, DeletingAGameMakesThePreviousOneCurrent)
         EXPECT_EQ(app.ranking.favourites[0].game, byScore[0].second);
         EXPECT_EQ(app.ranking.favourites[1].game, byScore[1].second);
     }
+}
+
+// A deletion removes one game's folder and recounts; every other game's files
+// stay as their games wrote them, even summaries that count other items than
+// their item files list, or hold more than 20 bytes.
+TEST_F(MenuActionTest, DeletingAGameLeavesEveryOtherGameByteForByte)
+{
+    makeGame(profileDir + "/alpha", summaryOf(3, 10, 30, 100, 5));
+    writeFile(profileDir + "/alpha/vyn.dat", encodeRecordItems({{1, 10, 0, 1}, {2, 10, 0, 1}, {3, 10, 0, 1}}));
+    makeGame(profileDir + "/beta", summaryOf(1, 2, 3, 4, 6));
+    writeFile(profileDir + "/beta/vyn.summary", encodeGameSummary(summaryOf(1, 2, 3, 4, 6)) + "own bytes");
+    writeFile(profileDir + "/beta/vyn.dat", encodeRecordItems({{1, 3, 0, 0}}));
+    makeGame(profileDir + "/gamma", summaryOf(0, 0, 0, 0, 1));
+    openBrowserAt(0);
+    const std::string gone = app.gameList[0];
+    std::map<std::string, std::string> before = contentsOf(profileDir + "/");
+    for (auto it = before.begin(); it != before.end();)
+        it = it->first.compare(0, gone.size() + 1, gone + "/") == 0 || it->first == gone ||
+                     it->first.compare(0, 4, "vyn.") == 0
+                 ? before.erase(it)
+                 : std::next(it);
+
+    confirm(RecordDeleteConfirm);
+
+    ASSERT_FALSE(fileExists(profileDir + "/" + gone));
+    std::map<std::string, std::string> after = contentsOf(profileDir + "/");
+    for (auto it = after.begin(); it != after.end();)
+        it = it->first.compare(0, 4, "vyn.") == 0 ? after.erase(it) : std::next(it);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(MenuActionTest, DeletingTheOnlyGameReturnsToTheProfileScreen)

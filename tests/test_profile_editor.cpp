@@ -601,23 +601,22 @@ TEST_F(EditorScreen, LanguageRowSwitchesTheInterfaceAtOnce)
     EXPECT_EQ(std::string(uiText(10)), chosen + " 10");
 }
 
-// Y leaves the editor without saving, and the language it previewed goes
-// with it: the interface speaks the language of the player on the card again
-// (on a card without players, the language the program starts in).
+// Y leaves the editor without saving, and the language the row switched to
+// stays: the interface keeps speaking it on the card, while the player keeps
+// the language stored in the profile.
 struct CancelCase {
     const char* what;
     const char* cardPlayerLanguage;  // nullptr: no player on the card
     bool newProfile;                 // Y on the card (new) or X (edit)
-    const char* expected;
 };
 
-TEST_F(EditorScreen, CancellingRestoresTheInterfaceLanguageOfThePlayer)
+TEST_F(EditorScreen, CancellingKeepsTheInterfaceLanguageItPreviewed)
 {
     useLanguages({"English", "Alpha", "Beta"});
     const CancelCase cases[] = {
-        {"editing a player", "Alpha", false, "Alpha"},
-        {"a new player beside another", "Beta", true, "Beta"},
-        {"a new player on an empty card", nullptr, true, "English"},
+        {"editing a player", "Alpha", false},
+        {"a new player beside another", "Beta", true},
+        {"a new player on an empty card", nullptr, true},
     };
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -633,6 +632,7 @@ TEST_F(EditorScreen, CancellingRestoresTheInterfaceLanguageOfThePlayer)
         } else {
             selectLanguage("English");
         }
+        const std::string before = uiText(10);
         if (c.newProfile) {
             startNewProfile();
         } else {
@@ -642,12 +642,13 @@ TEST_F(EditorScreen, CancellingRestoresTheInterfaceLanguageOfThePlayer)
         app.screenMode = ProfileEditor;
         app.editorField = 1;
         press(ButtonRight);
-        ASSERT_NE(app.editedProfile.language, c.expected);
-        ASSERT_EQ(std::string(uiText(10)), app.editedProfile.language + " 10") << "the row previews at once";
+        const std::string chosen = app.editedProfile.language;
+        ASSERT_EQ(std::string(uiText(10)), chosen + " 10") << "the row previews at once";
+        ASSERT_NE(std::string(uiText(10)), before);
 
         press(ButtonY);
         EXPECT_EQ(app.screenMode, ProfileSelect);
-        EXPECT_EQ(std::string(uiText(10)), std::string(c.expected) + " 10");
+        EXPECT_EQ(std::string(uiText(10)), chosen + " 10");
         if (c.cardPlayerLanguage) {
             EXPECT_EQ(app.profiles[0].language, c.cardPlayerLanguage) << "nothing was saved";
         }

@@ -14,7 +14,10 @@
 #include "profiles/active_profile.h"
 #include "profiles/profile_config.h"
 #include "profiles/profile_list.h"
+#include "records/removal.h"
 #include "render/prompts.h"
+#include "screens/profile_editor.h"
+#include "sdk/card_limits.h"
 #include "sdk/formats.h"
 #include "tests/support/test_support.h"
 
@@ -157,6 +160,97 @@ TEST_F(CardTest, OnlyVynFoldersWithAReadableConfigAreProfiles)
     std::vector<std::string> found = directories();
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"vyn_", "vyn_ok"}));
+}
+
+// A first save cut short leaves "vyn.cfg.new" in a new player's folder:
+// discovery takes up a whole one and removes any other, so the next player
+// of that name gets the folder, and nothing is left for a check to find.
+TEST_F(CardTest, DiscoverySettlesAConfigLeftOverByACutSave)
+{
+    struct Case {
+        const char* what;
+        bool withConfig;         // "vyn.cfg" beside the leftover
+        std::string leftover;    // "vyn.cfg.new"
+        const char* listedAs;    // the profile's name, or nullptr: not listed
+    };
+    const Case cases[] = {
+        {"empty, alone", false, "", nullptr},
+        {"partial, alone", false, "lang=English\r\nname=Qo", nullptr},
+        {"whole, alone", false, "lang=English\r\nname=Qoe\r\n", "Qoe"},
+        {"beside the file it was to replace", true, "lang=English\r\nname=Newer\r\n", "Older"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app = AppState{};
+        app.dataRoot = card.path() + "/";
+        removeTree(at("vyn_qoe"));
+        makeDir(at("vyn_qoe"));
+        if (c.withConfig)
+            writeFile(at("vyn_qoe/vyn.cfg"), "lang=English\r\nname=Older\r\n");
+        writeFile(at("vyn_qoe/vyn.cfg.new"), c.leftover);
+
+        discoverProfiles();
+
+        EXPECT_FALSE(fileExists(at("vyn_qoe/vyn.cfg.new")));
+        if (c.listedAs) {
+            ASSERT_EQ(app.profiles.size(), 1u);
+            EXPECT_EQ(app.profiles[0].name, c.listedAs);
+            EXPECT_TRUE(fileExists(at("vyn_qoe/vyn.cfg")));
+            continue;
+        }
+        EXPECT_TRUE(app.profiles.empty());
+        EXPECT_FALSE(fileExists(at("vyn_qoe/vyn.cfg")));
+        // The next player called Qoe gets the folder of that name.
+        app.editedProfile = Profile();
+        app.editedProfile.name = "Qoe";
+        ASSERT_TRUE(saveEditedProfile());
+        EXPECT_EQ(app.profiles.back().directory, "vyn_qoe");
+        EXPECT_TRUE(fileExists(at("vyn_qoe/vyn.cfg")));
+    }
+}
+
+// A game replacement cut short once the new game was built whole: the next
+// discovery swaps it in, whether the old game was still there or already
+// moved out, and clears what the replacement left. One cut before that (the
+// new game only half built) leaves the old game as it was.
+TEST_F(CardTest, DiscoveryFinishesAGameReplacementCutShort)
+{
+    struct Case {
+        const char* what;
+        bool oldThere;
+        bool newReady;
+        const char* expected;  // the game's vyn.title afterwards
+    };
+    const Case cases[] = {
+        {"ready, old game still there", true, true, "title=New\r\n"},
+        {"ready, old game already moved out", false, true, "title=New\r\n"},
+        {"still being built", true, false, "title=Old\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(at("vyn_p"));
+        removeTree(at("vyn.replacing"));
+        makeProfile(card.path(), "vyn_p", "Pat");
+        if (c.oldThere) {
+            makeDir(at("vyn_p/g"));
+            writeFile(at("vyn_p/g/vyn.title"), "title=Old\r\n");
+            writeFile(at("vyn_p/g/vyn.dat"), "");
+        }
+        const std::string staged = c.newReady ? "vyn.replacing/ready/vyn_p/g" : "vyn.replacing/building/vyn_p/g";
+        makeDir(at("vyn.replacing"));
+        makeDir(at(staged.substr(0, staged.find('/', 14))));
+        makeDir(at(staged.substr(0, staged.rfind('/'))));
+        makeDir(at(staged));
+        writeFile(at(staged + "/vyn.title"), "title=New\r\n");
+        writeFile(at(staged + "/vyn.dat"), "");
+
+        discoverProfiles();
+
+        EXPECT_EQ(readFile(at("vyn_p/g/vyn.title")), c.oldThere || c.newReady ? c.expected : "");
+        EXPECT_FALSE(fileExists(at("vyn.replacing")));
+        EXPECT_FALSE(fileExists(at("vyn.removing")));
+        EXPECT_EQ(fileExists(at("vyn_p/update")), c.newReady);
+    }
 }
 
 TEST_F(CardTest, MissingDataRootIsCreatedForItsOwnerOnly)
@@ -340,6 +434,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"1024-byte line ends the reading", "name=" + std::string(1019, 'a') + "\nlang=X\r\n", "", ""},
         ConfigCase{"lines before an over-long one count", "ears=02\r\n" + std::string(2000, 'z') + "\r\nears=03\r\n",
                    "ears", "02"},
+        ConfigCase{"line cut by the read limit is dropped",
+                   fillerLines(maxKeyValueFileBytes - 7) + "name=Annabel\r\n", "", ""},
         ConfigCase{"empty file", "", "", ""}));
 
 TEST_F(CardTest, ConfigKeysMapToTheirFields)

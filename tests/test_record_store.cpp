@@ -7,7 +7,7 @@
 #include "records/ranking.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
-#include "sdk/vyn_sdk.h"
+#include "sdk/record_import.h"
 #include "tests/support/record_fixtures.h"
 
 static std::vector<std::string> gamesOf(const std::vector<RankEntry>& list)
@@ -238,78 +238,52 @@ TEST_F(RecordTest, NoMarkerMeansNoPendingUpdate)
     EXPECT_FALSE(hasPendingUpdate());
 }
 
-// A change to a game's items is cut between its "vyn.dat" and its summary:
-// the recount the marker asks for counts the items again, keeping the
-// favourite score, and sums what it counted. Games no kit change could have
-// left that way keep their summaries.
-struct StaleSummaryCase {
-    const char* label;
-    std::string items;       // "vyn.dat"
-    bool hasSummary;         // "vyn.summary" holds `summary`
-    std::string summary;
-    std::string summaryAfter;  // empty: no file
-    ProfileTotals totals;
-};
-
-class StaleSummaryTest : public RecordTest, public ::testing::WithParamInterface<StaleSummaryCase> {};
-
-static std::string threeItems()
+// The summaries are the games' word, whatever their item files list: a game
+// may count items it does not list yet, keep bytes of its own after the 20,
+// or leave its summary empty. The import sums them as written and does not
+// change one byte of any game's files.
+TEST_F(RecordTest, ImportSumsTheSummariesAsWrittenAndLeavesTheGamesAlone)
 {
-    return encodeRecordItems({{1, 10, 0, 1}, {2, 20, 0, 1}, {3, 30, 1, 0}});
-}
-
-static std::string behind() { return encodeGameSummary(summaryOf(1, 3, 10, 60, 7)); }
-
-TEST_P(StaleSummaryTest, RecountMendsASummaryLeftBehindItsItems)
-{
-    const StaleSummaryCase& c = GetParam();
-    makeDir(P() + "game");
-    writeFile(P() + "game/vyn.dat", c.items);
-    if (c.hasSummary)
-        writeFile(P() + "game/vyn.summary", c.summary);
+    // The worked example's three summaries, each beside a "vyn.dat" that
+    // counts something else, and a fourth game with an empty summary.
+    makeGame("alpha", summaryOf(2, 5, 20, 50, 7));
+    writeFile(P() + "alpha/vyn.dat", encodeRecordItems({{1, 10, 0, 1}, {2, 20, 0, 1}, {3, 30, 1, 0}}));
+    makeGame("beta", summaryOf(4, 4, 30, 30, 9));
+    writeFile(P() + "beta/vyn.summary", encodeGameSummary(summaryOf(4, 4, 30, 30, 9)) + "game's 8");
+    writeFile(P() + "beta/vyn.dat", encodeRecordItems({{1, 5, 0, 1}}));
+    makeGame("gamma", summaryOf(0, 0, 0, 0, 1));
+    writeFile(P() + "gamma/vyn.dat", encodeRecordItems({{1, 40, 0, 1}, {2, 60, 0, 0}}));
+    makeDir(P() + "delta");
+    writeFile(P() + "delta/vyn.summary", "");
+    writeFile(P() + "delta/vyn.dat", encodeRecordItems({{1, 25, 0, 0}}));
+    setModificationTime(P() + "beta/vyn.dat", 1700000000);
+    setModificationTime(P() + "gamma/vyn.dat", 1600000000);
+    setModificationTime(P() + "delta/vyn.dat", 1500000000);
     writeFile(P() + "update", "");
+    ASSERT_EQ(readFile(P() + "beta/vyn.summary").size(), 28u);
+    std::map<std::string, std::string> games;
+    for (const char* game : {"alpha", "beta", "gamma", "delta"})
+        games[game] = "";
+    auto gameFiles = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& game : games)
+            for (const auto& file : contentsOf(P() + game.first + "/"))
+                files[game.first + "/" + file.first] = file.second;
+        return files;
+    };
+    const std::map<std::string, std::string> before = gameFiles();
 
     rebuildRecordSummary();
 
-    expectTotals(app.profiles[0], c.totals.achievedTotal, c.totals.itemTotal, c.totals.pointsTotal,
-                 c.totals.maxPointsTotal);
-    EXPECT_EQ(readFile(P() + "vyn.alia"), encodeProfileTotals(c.totals));
-    EXPECT_EQ(fileExists(P() + "game/vyn.summary"), !c.summaryAfter.empty());
-    if (!c.summaryAfter.empty()) {
-        EXPECT_EQ(readFile(P() + "game/vyn.summary"), c.summaryAfter);
-    }
+    expectTotals(app.profiles[0], 6, 9, 50, 80);
+    EXPECT_EQ(readFile(P() + "vyn.alia"), encodeProfileTotals(ProfileTotals{6, 9, 50, 80}));
+    EXPECT_EQ(gamesOf(app.ranking.favourites), (std::vector<std::string>{"beta", "alpha", "gamma", "delta"}));
+    EXPECT_EQ(gamesOf(app.ranking.completed), (std::vector<std::string>{"beta", "gamma", "delta"}));
     EXPECT_FALSE(fileExists(P() + "update"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StaleSummaryTest,
-    ::testing::Values(
-        StaleSummaryCase{"behind", threeItems(), true, behind(), encodeGameSummary(summaryOf(2, 3, 30, 60, 7)),
-                         ProfileTotals{2, 3, 30, 60}},
-        StaleSummaryCase{"missingStaysMissing", threeItems(), false, "", "", ProfileTotals{0, 0, 0, 0}},
-        StaleSummaryCase{"inStepAndLonger", threeItems(), true, encodeGameSummary(summaryOf(2, 3, 30, 60, 7)) + "more",
-                         encodeGameSummary(summaryOf(2, 3, 30, 60, 7)) + "more", ProfileTotals{2, 3, 30, 60}},
-        StaleSummaryCase{"itemsCutShort", threeItems() + "abc", true, behind(), behind(), ProfileTotals{1, 3, 10, 60}},
-        StaleSummaryCase{"moreItemsThanTheKitAllows", std::string(16 * (VYN_MAX_ITEMS + 1), '\0'), true, behind(),
-                         behind(), ProfileTotals{1, 3, 10, 60}},
-        StaleSummaryCase{"noItems", "", true, behind(), behind(), ProfileTotals{1, 3, 10, 60}}),
-    [](const ::testing::TestParamInfo<StaleSummaryCase>& info) { return std::string(info.param.label); });
-
-TEST_F(RecordTest, ASummaryThatCannotBeWrittenKeepsTheMarker)
-{
-    makeDir(P() + "game");
-    writeFile(P() + "game/vyn.dat", threeItems());
-    writeFile(P() + "game/vyn.summary", behind());
-    // A folder where the temporary file goes: the summary cannot be replaced.
-    makeDir(P() + "game/vyn.summary.new");
-    writeFile(P() + "game/vyn.summary.new/x", "x");
-    writeFile(P() + "update", "");
-
-    rebuildRecordSummary();
-
-    EXPECT_EQ(readFile(P() + "game/vyn.summary"), behind());
-    expectTotals(app.profiles[0], 1, 3, 10, 60);
-    EXPECT_TRUE(fileExists(P() + "update"));
+    EXPECT_EQ(gameFiles(), before);
+    // The card tool counts the same card the same way.
+    const RecordImport scan = scanRecordStore(P());
+    EXPECT_EQ(encodeProfileTotals(scan.totals), encodeProfileTotals(ProfileTotals{6, 9, 50, 80}));
 }
 
 TEST_F(RecordTest, DotEntriesAreNeverGames)

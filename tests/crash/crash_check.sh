@@ -8,7 +8,10 @@
 #     name, every game that was there is listed (so it can be deleted) or
 #     gone, and every profile's totals are its games' sums once a recount
 #     that a marker asks for has run (vyn-crash-driver check);
-#   - vyn-card validate still finds no error after that start.
+#   - vyn-card validate still finds no error after that start;
+#   - that start changed no byte of any game's files (they are the games'),
+#     except where it swaps in a replacement the card tool had built whole;
+#   - after create --replace the game is the old one or the new one, whole.
 #
 #   crash_check.sh BUILD_DIR [--every N] [PATH...]
 #
@@ -82,6 +85,12 @@ fresh_card() {
   cp -a "$template" "$card"
 }
 
+# Every file in a game folder (a profile folder's sub-folders), with a
+# digest of its bytes.
+game_files() {
+  (cd "$card" && find . -mindepth 3 -path './vyn_*' -type f -print0 | sort -z | xargs -0 -r md5sum)
+}
+
 # Checks the card a run left; prints why not and returns 1 when it fails.
 check_card() {
   local path=$1 out
@@ -89,13 +98,25 @@ check_card() {
     echo "    as left: $(echo "$out" | grep '^error' | head -3)"
     return 1
   fi
+  game_files >"$work/games-before"
   if ! out=$("$driver" check "$card" "$path" "$work/snapshot" 2>&1); then
     echo "    at the next start: $(echo "$out" | head -3)"
+    return 1
+  fi
+  if [ "$path" != card-create-replace ] && ! game_files | cmp -s - "$work/games-before"; then
+    echo "    the next start changed a game's files: $(game_files | diff "$work/games-before" - | head -3)"
     return 1
   fi
   if ! out=$("$card_tool" validate "$card" 2>&1); then
     echo "    after the next start: $(echo "$out" | grep '^error' | head -3)"
     return 1
+  fi
+  if [ "$path" = card-create-replace ] && [ -s "$work/replaced.digest" ]; then
+    out=$(cd "$card/vyn_alex/mazerun" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r md5sum)
+    if [ "$out" != "$(cat "$work/replaced.digest")" ] && [ "$out" != "$(cat "$work/original.digest")" ]; then
+      echo "    vyn_alex/mazerun is neither the old game nor the new one: $(ls "$card/vyn_alex/mazerun" 2>&1 | head -5 | tr '\n' ' ')"
+      return 1
+    fi
   fi
   return 0
 }
@@ -110,11 +131,19 @@ for path in "${paths[@]}"; do
   "$driver" snapshot "$template" >"$work/snapshot" || exit 2
   cmd=$(command_of "$path")
 
+  rm -f "$work/replaced.digest"
+  (cd "$template/vyn_alex/mazerun" && find . -type f -print0 | sort -z | xargs -0 -r md5sum) >"$work/original.digest"
+
   # The whole run, recorded.
   fresh_card
   if ! strace -o "$work/trace" -qq -y -e trace="$changing" $cmd >/dev/null 2>"$work/run.err"; then
     echo "crash-check: $path does not run through: $(head -3 "$work/run.err")" >&2
     exit 2
+  fi
+  # What the uncut run made of the game, once a start has looked at it.
+  if [ "$path" = card-create-replace ]; then
+    "$driver" check "$card" "$path" "$work/snapshot" >/dev/null 2>&1
+    (cd "$card/vyn_alex/mazerun" && find . -type f -print0 | sort -z | xargs -0 -r md5sum) >"$work/replaced.digest"
   fi
   if ! check_card "$path" >"$work/why"; then
     echo "crash-check: $path leaves a bad card even uncut:" >&2

@@ -54,6 +54,17 @@ std::vector<std::string> treeOf(const std::string& folder)
     return names;
 }
 
+std::map<std::string, std::string> contentsOf(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : treeOf(folder)) {
+        std::string bytes;
+        readWholeFile(folder + name, bytes);
+        contents[name] = bytes;
+    }
+    return contents;
+}
+
 GameSummary summaryOf(int32_t achieved, int32_t items, int32_t points, int32_t maxPoints, int32_t score)
 {
     GameSummary s;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ void writeBmp(const std::string& path, int w, int h, int r = 0, int g = 128, int
 // Every entry below folder, as relative paths, sorted: for "nothing was
 // touched" checks.
 std::vector<std::string> treeOf(const std::string& folder);
+
+// Every entry below folder (relative path) with the bytes of the files among
+// them: for "not one byte of a game's files changed" checks.
+std::map<std::string, std::string> contentsOf(const std::string& folder);
 
 // SdlTest with one profile "vyn_p" (language English) made current without
 // running discovery. P() is its folder with a trailing slash.

@@ -80,6 +80,21 @@ std::string readFile(const std::string& path)
     return out;
 }
 
+std::string fillerLines(size_t n)
+{
+    std::string out;
+    while (n > 0) {
+        // Lines of 100 bytes, the last one what is left (never a single byte,
+        // which could hold no line feed after a mark).
+        size_t line = n >= 102 || n == 100 ? 100 : n;
+        if (n > 100 && n < 102)
+            line = n - 50;
+        out += '#' + std::string(line - 2, 'x') + '\n';
+        n -= line;
+    }
+    return out;
+}
+
 bool fileExists(const std::string& path)
 {
     struct stat st;

@@ -41,6 +41,10 @@ void restartProgramState();
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);  // "" when missing
 bool fileExists(const std::string& path);
+// Comment-like lines ("#xxx...\n", none a key=value line) of exactly n
+// bytes in all (n of 0, or 2 and more): what puts a line just where a
+// reader's limit falls.
+std::string fillerLines(size_t n);
 void makeDir(const std::string& path);
 
 // A profile folder "<dataRoot>/<directory>" with a vyn.cfg of name and language.

@@ -70,14 +70,12 @@ std::string chooseProfile(const std::string& root, const std::string& profile);
 GameSpec readGameSpec(const std::string& jsonPath);
 GameSpec parseGameSpec(const std::string& jsonText, const std::string& baseFolder);
 
-// Writes a game's records through the game kit. With replace, the update
-// marker is left and the record files the kit writes are removed first
-// (the items emptied), so only the description's items remain.
+// Writes a game's records through the game kit. With replace, the game is
+// built anew beside the old one (with the files the game keeps of its own,
+// those the kit does not write) and swapped in, so only the description's
+// items remain, and a cut leaves the old game or the new one.
 void writeGameSpec(const std::string& root, const std::string& profile, const GameSpec& spec,
                    bool replace = false);
-// Removes the record files the kit writes from a game folder (nothing else),
-// all but "vyn.dat", which is emptied.
-void removeGameRecordFiles(const std::string& gamePath);
 
 void achieveItems(const std::string& root, const std::string& profile, const std::string& game,
                   const std::vector<int32_t>& numbers, bool achieved);
@@ -112,8 +110,8 @@ struct ProfileImport {
     std::vector<std::string> completed;
 };
 ProfileImport computeImport(const std::string& profilePath);
-// Mends the game summaries a cut left behind their items (mendGameSummaries),
-// writes vyn.alia and vyn.ranking from computeImport and removes the marker.
+// Writes vyn.alia and vyn.ranking from computeImport and removes the marker;
+// the games' own files are only read.
 void importProfile(const std::string& profilePath);
 
 // Writes the demo card into folder, which must be missing or empty.

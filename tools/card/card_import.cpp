@@ -30,8 +30,6 @@ ProfileImport computeImport(const std::string& profilePath)
 void importProfile(const std::string& profilePath)
 {
     const std::string folder = withTrailingSlash(profilePath);
-    if (!mendGameSummaries(folder))
-        throw CardError("cannot write the game summaries of " + folder);
     const ProfileImport result = computeImport(folder);
     if (!writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(result.totals)) ||
         !writeFileAtomically(folder + "vyn.ranking", formatRanking(result.favourites, result.completed)))

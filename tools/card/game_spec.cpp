@@ -5,11 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <set>
+#include <sys/stat.h>
 
+#include "app/app_state.h"
+#include "records/game_replacement.h"
 #include "sdk/files.h"
-#include "sdk/record_import.h"
 #include "sdk/vyn_sdk.h"
 
 using nlohmann::json;
@@ -233,25 +236,11 @@ GameSpec readGameSpec(const std::string& jsonPath)
     }
 }
 
-void writeGameSpec(const std::string& root, const std::string& profile, const GameSpec& spec, bool replace)
+namespace {
+
+// Everything of the description, written through the kit into game.
+void writeGameRecords(VynGame* game, const GameSpec& spec, const std::string& where)
 {
-    const std::string where = "game \"" + utf8FromLatin1(spec.folder) + "\"";
-    checkGameSpec(spec, where);
-    GameHandle handle;
-    check(vynOpenGame(root.c_str(), profile.empty() ? nullptr : profile.c_str(), spec.folder.c_str(),
-                      &handle.game),
-          where);
-    VynGame* game = handle.game;
-    // Only once the kit has accepted the folder name: the removal then
-    // stays inside the profile's own game folder. The marker comes before
-    // the first change, so a cut anywhere after it has VYN recount.
-    if (replace) {
-        const std::string gamePath = vynGamePath(game);
-        const std::string profilePath = gamePath.substr(0, gamePath.rfind('/', gamePath.size() - 2) + 1);
-        if (!leaveUpdateMarker(profilePath))
-            throw CardError(where + ": cannot leave the update marker in " + profilePath);
-        removeGameRecordFiles(gamePath);
-    }
     check(vynSetTitle(game, spec.title.c_str(), spec.author.empty() ? nullptr : spec.author.c_str()), where + ", title and author");
     if (!spec.language.empty())
         check(vynSetGameLanguage(game, spec.language.c_str()), where + ", language");
@@ -280,30 +269,80 @@ void writeGameSpec(const std::string& root, const std::string& profile, const Ga
         check(vynSetFavouriteScore(game, spec.favouriteScore), where + ", favourite score");
 }
 
-void removeGameRecordFiles(const std::string& gamePath)
+// A file the kit writes in a game folder (or the temporary of one): what a
+// replacement leaves behind. Everything else in the folder is the game's own.
+bool isKitRecordFile(std::string name)
 {
-    // The summary goes first and the items are emptied last, in place of
-    // being removed: at every step the game stays listed (so it can still
-    // be deleted) and no summary counts items that are gone.
-    static const char* const fixed[] = {"vyn.summary", "vyn.title", "vyn.lang", "vyn.icon"};
-    for (const char* name : fixed)
-        std::remove((gamePath + name).c_str());
-    for (int n = 1; n <= 50; ++n) {
-        char name[8];
-        std::snprintf(name, sizeof name, "%03d", n);
-        std::remove((gamePath + name).c_str());
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0)
+        name.resize(name.size() - 4);
+    if (name == "vyn.summary" || name == "vyn.title" || name == "vyn.lang" || name == "vyn.icon" ||
+        name == "vyn.dat" || name.compare(0, 9, "vyn.desc.") == 0)
+        return true;
+    if (name.size() != 3 || name.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int n = std::atoi(name.c_str());
+    return n >= 1 && n <= 50;
+}
+
+// Copies the files and folders of from (a game folder) that the kit does not
+// write into to, so the replaced game keeps them. Links and other kinds of
+// entries are not followed and not copied.
+void copyGameOwnFiles(const std::string& from, const std::string& to, bool top)
+{
+    for (const std::string& name : listFolder(from)) {
+        if (top && isKitRecordFile(name))
+            continue;
+        const std::string source = from + name, target = to + name;
+        struct stat st;
+        if (lstat(source.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (mkdir(target.c_str(), 0755) != 0 && !isFolder(target))
+                throw CardError("cannot copy " + source + " into the replaced game");
+            copyGameOwnFiles(source + "/", target + "/", false);
+        } else if (S_ISREG(st.st_mode)) {
+            std::string bytes;
+            if (!readWholeFile(source, bytes) || !writeFileAtomically(target, bytes))
+                throw CardError("cannot copy " + source + " into the replaced game");
+        }
     }
-    std::vector<std::string> texts;
-    if (DIR* dir = opendir(gamePath.c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (std::string(entry->d_name).compare(0, 9, "vyn.desc.") == 0)
-                texts.push_back(entry->d_name);
-        closedir(dir);
+}
+
+}  // namespace
+
+void writeGameSpec(const std::string& root, const std::string& profile, const GameSpec& spec, bool replace)
+{
+    const std::string where = "game \"" + utf8FromLatin1(spec.folder) + "\"";
+    checkGameSpec(spec, where);
+    // The replacement area lies in the card's data root; a replacement an
+    // earlier run left ready is swapped in before anything else.
+    app.dataRoot = withTrailingSlash(root);
+    if (!finishGameReplacements())
+        throw CardError("cannot finish the game replacement left in " + app.dataRoot + "vyn.replacing");
+    GameHandle handle;
+    check(vynOpenGame(root.c_str(), profile.empty() ? nullptr : profile.c_str(), spec.folder.c_str(),
+                      &handle.game),
+          where);
+    if (!replace) {
+        writeGameRecords(handle.game, spec, where);
+        return;
     }
-    for (const std::string& name : texts)
-        std::remove((gamePath + name).c_str());
-    if (pathExists(gamePath + "vyn.dat") && !writeFileAtomically(gamePath + "vyn.dat", ""))
-        throw CardError("cannot empty " + gamePath + "vyn.dat");
+    // Only once the kit has accepted the names: the new game is built whole
+    // out of every listing, beside a copy of the files the game keeps of its
+    // own, then swapped in with renames. A cut at any moment leaves the old
+    // game or the new one.
+    const std::string gamePath = vynGamePath(handle.game);
+    const size_t profileStart = gamePath.rfind('/', gamePath.rfind('/', gamePath.size() - 2) - 1) + 1;
+    const std::string profileName =
+        gamePath.substr(profileStart, gamePath.rfind('/', gamePath.size() - 2) - profileStart);
+    if (!prepareGameReplacement(profileName))
+        throw CardError(where + ": cannot make room to build the new game in " + replacementBuildRoot());
+    GameHandle built;
+    check(vynOpenGame(replacementBuildRoot().c_str(), profileName.c_str(), spec.folder.c_str(), &built.game), where);
+    writeGameRecords(built.game, spec, where);
+    copyGameOwnFiles(gamePath, vynGamePath(built.game), true);
+    if (!commitGameReplacement(profileName, spec.folder) || !finishGameReplacements())
+        throw CardError(where + ": cannot swap the new game in for the old one");
 }
 
 void achieveItems(const std::string& root, const std::string& profile, const std::string& game,

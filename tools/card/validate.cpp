@@ -421,8 +421,7 @@ void checkItemText(Report& report, const std::string& path, const ItemText& text
     checkTextFits(report, path, item + " the second line of the description", second, "shorten the description");
 }
 
-// recountPending: the profile holds the update marker.
-void checkGame(Report& report, const std::string& folder, bool recountPending)
+void checkGame(Report& report, const std::string& folder)
 {
     ++report.games;
     std::string bytes;
@@ -457,13 +456,11 @@ void checkGame(Report& report, const std::string& folder, bool recountPending)
             const std::string disagreement = "holds " + summaryText(s) + " but vyn.dat counts " + summaryText(counted);
             const bool inStep = s.achievedCount == counted.achievedCount && s.itemCount == counted.itemCount &&
                                 s.points == counted.points && s.maxPoints == counted.maxPoints;
-            // A change cut between the two files, with the marker there: VYN
-            // rewrites the summary at its next recount (mendGameSummaries).
-            if (!inStep && recountPending && !items.empty() && items.size() <= VYN_MAX_ITEMS)
-                report.warning(folder + "vyn.summary",
-                               disagreement + ": a change was cut short, and the update marker has VYN mend it");
-            else if (!inStep)
-                report.error(folder + "vyn.summary", disagreement);
+            // The summary is the game's word (items it still hides, say), and
+            // VYN counts it as it stands; a kit change cut between the two
+            // files is mended by the kit when the game next opens.
+            if (!inStep)
+                report.warning(folder + "vyn.summary", disagreement + ": VYN counts the summary as it stands");
         }
     }
     if (!hasItems)
@@ -576,13 +573,12 @@ void checkProfile(Report& report, const std::string& folder)
     ++report.profiles;
     checkProfileConfig(report, folder + "vyn.cfg");
     checkCaches(report, folder);
-    const bool recountPending = pathExists(folder + "update");
     if (pathExists(folder + "vyn.dat"))
         report.warning(folder + "vyn.dat", "lies in the profile folder itself, not in a game's folder");
     for (const std::string& name : sortedEntries(folder)) {
         const std::string game = folder + name + "/";
         if (name != "update" && isFolder(game) && isGameFolder(game))
-            checkGame(report, game, recountPending);
+            checkGame(report, game);
     }
 }
 

@@ -1,0 +1,84 @@
+// Replacing a game's records whole: see game_replacement.h.
+#include "records/game_replacement.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "app/app_state.h"
+#include "records/removal.h"
+#include "sdk/files.h"
+#include "sdk/record_import.h"
+
+namespace {
+
+// Not a profile ("vyn_" prefix), so nothing lists it.
+const char* const replacementFolderName = "vyn.replacing/";
+
+std::string replacementFolder()
+{
+    return app.dataRoot + replacementFolderName;
+}
+
+std::string readyFolder()
+{
+    return replacementFolder() + "ready/";
+}
+
+bool makeFolder(const std::string& path)
+{
+    return mkdir(path.c_str(), 0755) == 0 || isFolder(path);
+}
+
+}  // namespace
+
+std::string replacementBuildRoot()
+{
+    return replacementFolder() + "building/";
+}
+
+bool prepareGameReplacement(const std::string& profile)
+{
+    // An earlier attempt that never became ready is dropped.
+    removeTree(replacementBuildRoot());
+    const std::string profileFolder = replacementBuildRoot() + profile + "/";
+    return makeFolder(replacementFolder()) && makeFolder(replacementBuildRoot()) && makeFolder(profileFolder) &&
+           writeFileAtomically(profileFolder + "vyn.cfg", "");
+}
+
+bool commitGameReplacement(const std::string& profile, const std::string& game)
+{
+    const std::string target = readyFolder() + profile;
+    if (!makeFolder(readyFolder()) || !makeFolder(target))
+        return false;
+    return std::rename((replacementBuildRoot() + profile + "/" + game).c_str(), (target + "/" + game).c_str()) == 0;
+}
+
+bool finishGameReplacements()
+{
+    struct stat st;
+    if (lstat(replacementFolder().c_str(), &st) != 0)
+        return true;
+    bool done = true;
+    // Only a real folder of the tool's is walked: a link at that name is
+    // removed as a link, never followed into games from elsewhere.
+    const std::vector<std::string> profiles =
+        S_ISDIR(st.st_mode) ? listFolder(readyFolder()) : std::vector<std::string>();
+    for (const std::string& profile : profiles) {
+        const std::string profileFolder = app.dataRoot + profile + "/";
+        // A player deleted since: the new game goes with the folder below.
+        if (!isFolder(profileFolder))
+            continue;
+        for (const std::string& game : listFolder(readyFolder() + profile + "/")) {
+            const std::string target = profileFolder + game;
+            if (!leaveUpdateMarker(profileFolder) || !moveToRemoval(target) ||
+                std::rename((readyFolder() + profile + "/" + game).c_str(), target.c_str()) != 0)
+                done = false;
+        }
+    }
+    // A game that could not be swapped in stays ready for the next try.
+    if (done)
+        removeTree(replacementFolder());
+    finishRemovals();
+    return done;
+}
