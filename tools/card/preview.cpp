@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <ftw.h>
 
 #include "app/app_state.h"
@@ -140,7 +141,12 @@ void save(const std::string& prefix, std::vector<std::string>& written)
         throw CardError("cannot write " + path);
     written.push_back(path);
     if (pngSupported()) {
-        writeSurfacePng(app.screen, prefix + ".png");
+        // From the BMP just written, so that both hold the same colours
+        // whatever the 16-bit screen's expansion to 8 bits a channel.
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> saved(SDL_LoadBMP(path.c_str()), SDL_FreeSurface);
+        if (!saved)
+            throw CardError("cannot read back " + path);
+        writeSurfacePng(saved.get(), prefix + ".png");
         written.push_back(prefix + ".png");
     }
 }
