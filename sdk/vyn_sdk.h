@@ -248,7 +248,8 @@ void vynDecodeItem(const unsigned char bytes[VYN_ITEM_BYTES], VynItem* item);
 void vynEncodeItem(const VynItem* item, unsigned char bytes[VYN_ITEM_BYTES]);
 /* The summary of count items: how many there are and are achieved, and
  * their points, each sum held at the 32-bit limits. The kit writes every
- * "vyn.summary" from this, and VYN's recount mends one that disagrees. */
+ * "vyn.summary" from this, and mends its own game's summary with it when a
+ * cut left one behind the items. */
 void vynCountItems(const VynItem* items, size_t count, int32_t favouriteScore, VynSummary* summary);
 void vynDecodeTextRecord(const unsigned char bytes[VYN_TEXT_RECORD_BYTES], VynTextRecord* record);
 void vynEncodeTextRecord(const VynTextRecord* record, unsigned char bytes[VYN_TEXT_RECORD_BYTES]);
