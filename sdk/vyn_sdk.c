@@ -763,7 +763,11 @@ static VynResult mendSummary(const VynGame* game)
     ItemList list;
     VynSummary stored, counted;
     int present;
-    VynResult result = readGameFile(game, "vyn.dat", VYN_MAX_ITEMS * VYN_ITEM_BYTES, 1, &items);
+    VynResult result;
+    /* Empty until read: a path the kit could not even make leaves them so. */
+    items.data = bytes.data = 0;
+    items.size = bytes.size = 0;
+    result = readGameFile(game, "vyn.dat", VYN_MAX_ITEMS * VYN_ITEM_BYTES, 1, &items);
     if (result == VynErrorOutOfMemory)
         return result;
     clearDetail();
