@@ -7,7 +7,7 @@ packages=(
   libsdl1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
   fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcli11-dev
+  nlohmann-json3-dev libcli11-dev libpng-dev
   xvfb xdotool imagemagick x11-utils valgrind time strace
   libclang-rt-14-dev
   tcc

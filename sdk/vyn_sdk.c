@@ -260,9 +260,10 @@ VynResult vynCheckBmp(const void* data, size_t size, VynBmpInfo* out)
     }
     if (info.compression != 0 && info.compression != 3)
         return VynErrorBmpCompression;
-    rows = height < 0 ? -height : height;
-    if (width <= 0 || width > MAX_BMP_SIDE || rows == 0 || rows > MAX_BMP_SIDE)
+    /* Bounded before it is negated: -INT32_MIN does not fit a 32-bit long. */
+    if (width <= 0 || width > MAX_BMP_SIDE || height == 0 || height > MAX_BMP_SIDE || height < -MAX_BMP_SIDE)
         return VynErrorNotBmp;
+    rows = height < 0 ? -height : height;
 
     headersEnd = FILE_HEADER_BYTES + headerSize;
     if (info.depth <= 8) {
@@ -598,6 +599,18 @@ static int hasControlByte(const char* text)
     return 0;
 }
 
+/* A byte VYN's font draws as a box: the control bytes, and 128 to 159,
+ * which Latin-1 leaves to control codes while an editor on another system
+ * writes its quotes, dashes and euro sign there. */
+static int hasUnshownByte(const char* text)
+{
+    const unsigned char* p = (const unsigned char*)text;
+    for (; *p; ++p)
+        if (*p < 32 || *p == 127 || (*p >= 0x80 && *p <= 0x9F))
+            return 1;
+    return 0;
+}
+
 static int sameIgnoringCase(const char* a, const char* b, size_t n)
 {
     size_t i;
@@ -626,10 +639,12 @@ static int isSafeName(const char* name)
 
 /* "update" is the import marker and "vyn." names the profile's own files.
  * A FAT card compares names without regard to case, so "Update" is the
- * marker there, and "VYN.CFG" the profile's file. */
+ * marker there, and "VYN.CFG" the profile's file; and it cannot store a
+ * name with any of : \ * ? " < > | in it. */
 static int isGameFolderName(const char* name)
 {
-    return isSafeName(name) && !sameIgnoringCase(name, "update", 7) && !sameIgnoringCase(name, "vyn.", 4);
+    return isSafeName(name) && !sameIgnoringCase(name, "update", 7) && !sameIgnoringCase(name, "vyn.", 4) &&
+           !strpbrk(name, ":\\*?\"<>|");
 }
 
 static int isProfileFolderName(const char* name)
@@ -641,6 +656,61 @@ static int isLanguageName(const char* name)
 {
     size_t n = strlen(name);
     return n > 0 && !strchr(name, '/') && !hasControlByte(name) && name[n - 1] != ' ';
+}
+
+/* ==== What a failure was about ========================================== */
+
+/* The file the last failed call was working on, and why, for
+ * vynErrorDetail. A fixed buffer, so that reporting never fails itself; a
+ * path too long for it is cut. */
+static char detail[768];
+
+static void clearDetail(void)
+{
+    detail[0] = 0;
+}
+
+static void addDetail(const char* text)
+{
+    size_t used = strlen(detail), n = strlen(text);
+    if (n > sizeof detail - 1 - used)
+        n = sizeof detail - 1 - used;
+    memcpy(detail + used, text, n);
+    detail[used + n] = 0;
+}
+
+/* before + path + after, with the system's reason when why is nonzero. */
+static void setDetail(const char* before, const char* path, const char* after, int why)
+{
+    clearDetail();
+    addDetail(before);
+    addDetail(path);
+    addDetail(after);
+    if (why) {
+        addDetail(": ");
+        addDetail(strerror(why));
+    }
+}
+
+/* Why a file could not be read, after readLimited refused it. */
+static void readFailure(const char* path, VynResult result, size_t limit, int why)
+{
+    char number[32];
+    if (result == VynErrorTooLarge) {
+        sprintf(number, "%lu", (unsigned long)limit);
+        setDetail("", path, " is larger than the ", 0);
+        addDetail(number);
+        addDetail(" bytes the kit reads of it");
+    } else if (isFolder(path)) {
+        setDetail("", path, " is a folder, not a file", 0);
+    } else if (result == VynErrorRead) {
+        setDetail("cannot read ", path, "", why);
+    }
+}
+
+const char* vynErrorDetail(void)
+{
+    return detail;
 }
 
 /* ==== The game handle ==================================================== */
@@ -684,7 +754,10 @@ static VynResult readGameFile(const VynGame* game, const char* name, size_t limi
     out->size = 0;
     if (!path)
         return VynErrorOutOfMemory;
+    errno = 0;
     result = readLimited(path, limit, whole, refuseLonger, out);
+    if (result != VynOk)
+        readFailure(path, result, limit, errno);
     free(path);
     return result;
 }
@@ -694,12 +767,17 @@ static VynResult writeGameFile(const VynGame* game, const char* name, const void
 {
     char* path;
     VynResult result = leaveUpdateMarker(game->profilePath);
-    if (result != VynOk)
+    if (result != VynOk) {
+        setDetail("cannot leave the update marker ", game->profilePath, "update", errno);
         return result;
+    }
     path = joined(game->gamePath, name, "");
     if (!path)
         return VynErrorOutOfMemory;
+    errno = 0;
     result = vynCardWrite(path, data, size);
+    if (result == VynErrorWrite)
+        setDetail("cannot write ", path, "", errno);
     free(path);
     return result;
 }
@@ -819,13 +897,63 @@ static VynItem* findItem(const ItemList* list, int32_t number)
     return 0;
 }
 
+/* A cut between the two writes of writeItems leaves the summary of the old
+ * items beside the new "vyn.dat". The kit wrote both, so it mends the pair
+ * of the game it opens: the summary becomes the count of the items, with
+ * its favourite score kept. Only a "vyn.dat" the kit could have written (1
+ * to VYN_MAX_ITEMS whole records) is counted, and only a summary that is
+ * missing or of the kit's 20 bytes is replaced; anything else stays as the
+ * game made it, and a file the kit cannot read is no reason to refuse the
+ * game. */
+static VynResult mendSummary(const VynGame* game)
+{
+    Buffer items, bytes;
+    ItemList list;
+    VynSummary stored, counted;
+    int present;
+    VynResult result;
+    /* Empty until read: a path the kit could not even make leaves them so. */
+    items.data = bytes.data = 0;
+    items.size = bytes.size = 0;
+    result = readGameFile(game, "vyn.dat", VYN_MAX_ITEMS * VYN_ITEM_BYTES, VYN_WHOLE_RECORDS_16, 1, &items);
+    if (result == VynErrorOutOfMemory)
+        return result;
+    clearDetail();
+    if (result != VynOk || items.size == 0 || items.size % VYN_ITEM_BYTES != 0) {
+        freeBuffer(&items);
+        return VynOk;
+    }
+    result = readGameFile(game, "vyn.summary", VYN_SUMMARY_BYTES + 1, VYN_WHOLE_SIZE_20, 0, &bytes);
+    clearDetail();
+    present = bytes.data != 0;
+    if (result != VynOk || (present && bytes.size != VYN_SUMMARY_BYTES)) {
+        freeBuffer(&items);
+        freeBuffer(&bytes);
+        return result == VynErrorOutOfMemory ? result : VynOk;
+    }
+    vynDecodeSummary(bytes.data, bytes.size, &stored);
+    freeBuffer(&bytes);
+    freeBuffer(&items);
+    result = readItems(game, &list);
+    clearDetail();
+    if (result != VynOk)
+        return result == VynErrorOutOfMemory ? result : VynOk;
+    summaryOf(&list, stored.favouriteScore, &counted);
+    free(list.items);
+    if (present && counted.achievedCount == stored.achievedCount && counted.itemCount == stored.itemCount &&
+        counted.points == stored.points && counted.maxPoints == stored.maxPoints)
+        return VynOk;
+    return writeSummary(game, &counted);
+}
+
 /* ==== Messages =========================================================== */
 
 static const char* const messages[VynResultCount] = {
     "success",
-    "a required argument is missing",
+    "a required argument is missing (a null pointer)",
     "the game folder name is not usable: it must not be empty, \".\", \"..\" or \"update\" (in any case), nor "
-    "begin with \"vyn.\", nor hold \"/\", control bytes or a trailing space",
+    "begin with \"vyn.\", nor hold \"/\", control bytes, a trailing space or any of : \\ * ? \" < > | (which "
+    "the console's FAT card cannot store)",
     "the profile folder name is not usable: it must begin with \"vyn_\" and hold no \"/\", control bytes or "
     "trailing space",
     "no profile was named and the data root has no active-profile marker \"activevyn\"",
@@ -834,7 +962,8 @@ static const char* const messages[VynResultCount] = {
     "the language name is not usable: it must not be empty nor hold \"/\", control bytes or a trailing space",
     "a text is longer than its field allows (item title 20 bytes, description 100, game title and author "
     "1000)",
-    "a text holds a control byte (below 32, or 127)",
+    "a text holds a byte VYN's font has no letter for: a control byte (below 32, or 127) or one of 128 to 159, "
+    "where editors on other systems put quotes, dashes and the euro sign: write plain Latin-1",
     "item pictures exist only for item numbers 1 to 50",
     "the game has no item of that number",
     "points must be 0 or more, and the game's points together must stay within 2147483647",
@@ -848,7 +977,15 @@ static const char* const messages[VynResultCount] = {
     "the BMP has a colour depth SDL 1.2 cannot load: use 1, 4, 8, 16, 24 or 32 bits per pixel",
     "the picture is larger than its place on VYN's screen: item pictures and the game icon are at most "
     "24 x 24 pixels",
-    "the record file is larger than VYN reads: a game has at most 1024 items and 1024 texts per language",
+    "the record file is larger than the kit reads: at most 1024 records in \"vyn.dat\" and in each "
+    "\"vyn.desc.\" file",
+    "item numbers are 1 to 50 and a game has at most 50 items: the browser has 50 places (five rows of ten, "
+    "one picture each) and draws any further item over the item description",
+    "the BMP has an alpha channel, which VYN does not show: only magenta (255, 0, 255) is transparent, so its "
+    "transparent parts would show black; flatten it onto magenta as a 24-bit BMP (vyn-card picture IN OUT)",
+    "the buffer is too small for the answer",
+    "the data root's \"activevyn\" does not hold a profile folder name alone: VYN keeps a carriage return "
+    "(of a CR LF line end) in the name, which then matches no profile; write the folder name (\"vyn_...\") alone",
 };
 
 const char* vynErrorMessage(VynResult result)
@@ -870,24 +1007,47 @@ static VynResult activeProfile(const char* root, char** name)
     *name = 0;
     if (!path)
         return VynErrorOutOfMemory;
+    errno = 0;
     result = readLimited(path, VYN_MAX_LINE_BYTES + 1, VYN_WHOLE_NOT_EMPTY, 0, &bytes);
-    free(path);
-    if (result == VynErrorOutOfMemory)
+    if (result == VynErrorOutOfMemory) {
+        free(path);
         return result;
-    if (result != VynOk || !bytes.data)
+    }
+    if (result != VynOk || !bytes.data) {
+        if (result != VynOk)
+            setDetail("cannot read ", path, "", errno);
+        else
+            setDetail("", path, " is missing", 0);
+        free(path);
         return VynErrorNoActiveProfile;
+    }
     length = vynFirstLineLength((const char*)bytes.data, bytes.size);
     if (length == 0 || memchr(bytes.data, 0, length)) {
+        setDetail("", path, length == 0 ? " is empty" : " holds a zero byte", 0);
         freeBuffer(&bytes);
+        free(path);
         return VynErrorNoActiveProfile;
     }
     *name = (char*)malloc(length + 1);
     if (*name) {
         memcpy(*name, bytes.data, length);
         (*name)[length] = 0;
+        /* VYN compares the line as it stands, so a name it would not match
+         * is the marker's fault, not the caller's. */
+        if (!isProfileFolderName(*name)) {
+            setDetail("", path, memchr(*name, '\r', length) ? " ends its line with a carriage return"
+                                                            : " does not hold a profile folder name (\"vyn_...\")",
+                      0);
+            free(*name);
+            *name = 0;
+            result = VynErrorActiveProfile;
+        }
+    } else {
+        result = VynErrorOutOfMemory;
     }
     freeBuffer(&bytes);
-    return *name ? VynOk : VynErrorOutOfMemory;
+    free(path);
+    return result;
 }
 
 static char* withSlash(const char* root)
@@ -901,6 +1061,7 @@ VynResult vynReadActiveProfile(const char* dataRoot, char* name, size_t nameSize
     char* root;
     char* profile = 0;
     VynResult result;
+    clearDetail();
     if (!dataRoot || !*dataRoot || !name)
         return VynErrorArgument;
     root = withSlash(dataRoot);
@@ -911,7 +1072,7 @@ VynResult vynReadActiveProfile(const char* dataRoot, char* name, size_t nameSize
     if (result != VynOk)
         return result;
     if (strlen(profile) >= nameSize)
-        result = VynErrorArgument;
+        result = VynErrorBufferSize;
     else
         memcpy(name, profile, strlen(profile) + 1);
     free(profile);
@@ -930,6 +1091,8 @@ static VynResult openGame(const char* root, const char* profileName, const char*
     if (!cfg)
         return VynErrorOutOfMemory;
     profileThere = isFolder(game->profilePath) && vynCardFileExists(cfg, VYN_WHOLE_ENDS_IN_LINE);
+    if (!profileThere)
+        setDetail("", isFolder(game->profilePath) ? cfg : game->profilePath, " is missing", 0);
     free(cfg);
     if (!profileThere)
         return VynErrorNoProfile;
@@ -938,12 +1101,20 @@ static VynResult openGame(const char* root, const char* profileName, const char*
         return VynErrorOutOfMemory;
     if (!entryExists(game->gamePath)) {
         result = leaveUpdateMarker(game->profilePath);
-        if (result != VynOk)
+        if (result != VynOk) {
+            setDetail("cannot leave the update marker ", game->profilePath, "update", errno);
             return result;
-        if (mkdir(game->gamePath, 0755) != 0 && errno != EEXIST)
+        }
+        if (mkdir(game->gamePath, 0755) != 0 && errno != EEXIST) {
+            setDetail("cannot create ", game->gamePath, "", errno);
             return VynErrorCreateFolder;
+        }
     }
-    return isFolder(game->gamePath) ? VynOk : VynErrorNotFolder;
+    if (!isFolder(game->gamePath)) {
+        setDetail("", game->gamePath, " is there but is not a folder", 0);
+        return VynErrorNotFolder;
+    }
+    return mendSummary(game);
 }
 
 VynResult vynOpenGame(const char* dataRoot, const char* profile, const char* gameFolder, VynGame** out)
@@ -952,6 +1123,7 @@ VynResult vynOpenGame(const char* dataRoot, const char* profile, const char* gam
     char* active = 0;
     VynGame* game;
     VynResult result;
+    clearDetail();
     if (!out)
         return VynErrorArgument;
     *out = 0;
@@ -999,11 +1171,12 @@ VynResult vynSetTitle(VynGame* game, const char* title, const char* author)
 {
     char* bytes;
     VynResult result;
+    clearDetail();
     if (!game || !title)
         return VynErrorArgument;
     if (strlen(title) > VYN_MAX_GAME_TEXT || (author && strlen(author) > VYN_MAX_GAME_TEXT))
         return VynErrorTextTooLong;
-    if (hasControlByte(title) || (author && hasControlByte(author)))
+    if (hasUnshownByte(title) || (author && hasUnshownByte(author)))
         return VynErrorTextBytes;
     bytes = (char*)malloc(2 * VYN_MAX_GAME_TEXT + 32);
     if (!bytes)
@@ -1029,8 +1202,11 @@ VynResult vynDefineItem(VynGame* game, int32_t number, int32_t points, int secre
     int32_t secretFlag = secret ? 1 : 0;
     size_t i;
     VynResult result;
+    clearDetail();
     if (!game)
         return VynErrorArgument;
+    if (number < VYN_FIRST_ITEM || number > VYN_LAST_ITEM)
+        return VynErrorItemNumber;
     if (points < 0)
         return VynErrorPoints;
     result = readItems(game, &list);
@@ -1048,8 +1224,9 @@ VynResult vynDefineItem(VynGame* game, int32_t number, int32_t points, int secre
             item->secret = secretFlag;
             result = writeItems(game, &list);
         }
-    } else if (list.count >= VYN_MAX_ITEMS) {
-        result = VynErrorTooLarge;
+    } else if (list.count >= VYN_LAST_ITEM) {
+        /* A hand-made "vyn.dat" may hold other numbers than 1..50. */
+        result = VynErrorItemNumber;
     } else {
         item = &list.items[list.count++];
         item->number = number;
@@ -1067,6 +1244,7 @@ VynResult vynSetItemAchieved(VynGame* game, int32_t number, int achieved)
     ItemList list;
     VynItem* item;
     VynResult result;
+    clearDetail();
     if (!game)
         return VynErrorArgument;
     result = readItems(game, &list);
@@ -1095,6 +1273,7 @@ VynResult vynGetItem(VynGame* game, int32_t number, VynItem* out)
     ItemList list;
     VynItem* item;
     VynResult result;
+    clearDetail();
     if (!game || !out)
         return VynErrorArgument;
     result = readItems(game, &list);
@@ -1114,6 +1293,7 @@ static VynResult writeScore(VynGame* game, int32_t value, int add)
     ItemList list;
     VynSummary summary;
     VynResult result;
+    clearDetail();
     if (!game)
         return VynErrorArgument;
     result = readItems(game, &list);
@@ -1139,6 +1319,7 @@ VynResult vynAddFavouriteScore(VynGame* game, int32_t delta)
 
 VynResult vynGetSummary(VynGame* game, VynSummary* out)
 {
+    clearDetail();
     if (!game || !out)
         return VynErrorArgument;
     return readSummary(game, out);
@@ -1155,13 +1336,16 @@ VynResult vynSetItemText(VynGame* game, const char* language, int32_t number, co
     size_t count, i, place;
     unsigned char* out;
     VynResult result;
+    clearDetail();
     if (!game || !title || !description)
         return VynErrorArgument;
+    if (number < VYN_FIRST_ITEM || number > VYN_LAST_ITEM)
+        return VynErrorItemNumber;
     if (language && !isLanguageName(language))
         return VynErrorLanguageName;
     if (strlen(title) > VYN_MAX_ITEM_TITLE || strlen(description) > VYN_MAX_ITEM_DESCRIPTION)
         return VynErrorTextTooLong;
-    if (hasControlByte(title) || hasControlByte(description))
+    if (hasUnshownByte(title) || hasUnshownByte(description))
         return VynErrorTextBytes;
     name = joined("vyn.desc.", language ? language : "default", "");
     if (!name)
@@ -1205,6 +1389,7 @@ VynResult vynSetGameLanguage(VynGame* game, const char* language)
 {
     char* line;
     VynResult result;
+    clearDetail();
     if (!game || !language)
         return VynErrorArgument;
     if (!isLanguageName(language))
@@ -1221,6 +1406,40 @@ VynResult vynSetGameLanguage(VynGame* game, const char* language)
 
 /* ==== Pictures =========================================================== */
 
+/* Whether a 32-bit BMP that vynCheckBmp passed carries transparency: its
+ * alpha bits (the alpha mask of a version 3, 4 or 5 header, else the fourth
+ * byte of each pixel, which a plain 32-bit picture leaves unused) differ
+ * from pixel to pixel. SDL 1.2 ignores them, so the transparent parts show
+ * in whatever colour they hold, usually black. The same value everywhere
+ * (all zero in a plain picture, all opaque) hides nothing. */
+static int hasAlpha(const unsigned char* b, const VynBmpInfo* info)
+{
+    unsigned long mask = 0xFF000000UL, first = 0, rowBytes;
+    long x, y, rows = info->height < 0 ? -(long)info->height : (long)info->height;
+    const unsigned char* pixels = b + info->pixelOffset;
+    if (info->depth != 32)
+        return 0;
+    if (info->headerSize >= 56 || (info->compression == 3 && info->pixelOffset >= FILE_HEADER_BYTES + 56))
+        mask = u32At(b, FILE_HEADER_BYTES + 52);
+    else if (info->compression == 3)
+        mask = 0;
+    if (mask == 0 && info->compression == 0)
+        mask = 0xFF000000UL;
+    if (mask == 0)
+        return 0;
+    rowBytes = (unsigned long)info->width * 4;
+    for (y = 0; y < rows; ++y) {
+        for (x = 0; x < info->width; ++x) {
+            unsigned long alpha = u32At(pixels, (size_t)((unsigned long)y * rowBytes + (unsigned long)x * 4)) & mask;
+            if (x == 0 && y == 0)
+                first = alpha;
+            else if (alpha != first)
+                return 1;
+        }
+    }
+    return 0;
+}
+
 VynResult vynCheckPicture(const void* bmp, size_t size, int icon)
 {
     const int32_t maxWidth = icon ? VYN_MAX_ICON_WIDTH : VYN_MAX_PICTURE_WIDTH;
@@ -1232,7 +1451,9 @@ VynResult vynCheckPicture(const void* bmp, size_t size, int icon)
     result = vynCheckBmp(bmp, size, &info);
     if (result != VynOk)
         return result;
-    if (info.width > maxWidth || info.height > maxHeight || -info.height > maxHeight)
+    if (hasAlpha((const unsigned char*)bmp, &info))
+        return VynErrorBmpAlpha;
+    if (info.width > maxWidth || info.height > maxHeight || info.height < -maxHeight)
         return VynErrorPictureSize;
     return VynOk;
 }
@@ -1240,6 +1461,7 @@ VynResult vynCheckPicture(const void* bmp, size_t size, int icon)
 static VynResult writePicture(VynGame* game, const char* name, const void* bmp, size_t size, int icon)
 {
     VynResult result;
+    clearDetail();
     if (!game || !bmp)
         return VynErrorArgument;
     result = vynCheckPicture(bmp, size, icon);
@@ -1253,15 +1475,25 @@ static VynResult copyPicture(VynGame* game, const char* name, const char* path, 
     Buffer bytes;
     VynResult result;
     struct stat st;
+    clearDetail();
     if (!game || !path)
         return VynErrorArgument;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+    if (stat(path, &st) != 0) {
+        setDetail("cannot read ", path, "", errno);
         return VynErrorRead;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        setDetail("", path, " is not a regular file", 0);
+        return VynErrorRead;
+    }
+    errno = 0;
     result = readLimited(path, VYN_MAX_PICTURE_BYTES, VYN_WHOLE_NONE, 1, &bytes);
     if (result == VynErrorTooLarge)
         return VynErrorPictureSize;
-    if (result != VynOk)
+    if (result != VynOk) {
+        readFailure(path, result, VYN_MAX_PICTURE_BYTES, errno);
         return result;
+    }
     result = writePicture(game, name, bytes.data ? (const void*)bytes.data : "", bytes.size, icon);
     freeBuffer(&bytes);
     return result;
@@ -1283,6 +1515,7 @@ VynResult vynSetItemPicture(VynGame* game, int32_t number, const char* bmpPath)
 {
     char name[4];
     VynResult result;
+    clearDetail();
     if (!game)
         return VynErrorArgument;
     result = pictureName(number, name);
@@ -1293,6 +1526,7 @@ VynResult vynSetItemPictureData(VynGame* game, int32_t number, const void* bmp, 
 {
     char name[4];
     VynResult result;
+    clearDetail();
     if (!game || !bmp)
         return VynErrorArgument;
     result = pictureName(number, name);

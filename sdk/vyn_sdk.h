@@ -52,6 +52,11 @@ extern "C" {
 /* Item numbers that can have a picture of their own ("001" .. "050"). */
 #define VYN_FIRST_PICTURE 1
 #define VYN_LAST_PICTURE 50
+/* Item numbers a game may define: one for each of the browser's 50 places
+ * (five rows of ten cells, one picture each). The browser draws any item
+ * past the fiftieth over the item description below the grid. */
+#define VYN_FIRST_ITEM 1
+#define VYN_LAST_ITEM 50
 /* The largest pictures VYN has room for: an item picture fills one cell of
  * the browser's grid (25 pixels apart), the game icon one place of the
  * profile card's rows (24 pixels apart). */
@@ -59,21 +64,22 @@ extern "C" {
 #define VYN_MAX_PICTURE_HEIGHT 24
 #define VYN_MAX_ICON_WIDTH 24
 #define VYN_MAX_ICON_HEIGHT 24
-/* The most items a game may define, and the most text records one
- * "vyn.desc." file may hold: the kit reads no more than that. */
+/* The most records the kit reads from "vyn.dat" or a "vyn.desc." file; a
+ * larger file (not one the kit wrote) is refused, never cut. */
 #define VYN_MAX_ITEMS 1024
 
 typedef enum VynResult {
     VynOk = 0,
     VynErrorArgument,        /* a null pointer where a value is needed */
-    VynErrorGameName,        /* game folder name empty, ".", "..", reserved, or with "/" or control bytes */
+    VynErrorGameName,        /* game folder name empty, ".", "..", reserved, or with "/", control bytes or
+                              * a character a FAT card cannot store (: \ * ? " < > |) */
     VynErrorProfileName,     /* profile folder name not of the form "vyn_..." or with "/" or control bytes */
     VynErrorNoActiveProfile, /* no profile given and the data root has no readable "activevyn" marker */
     VynErrorNoProfile,       /* the profile folder or its "vyn.cfg" does not exist */
     VynErrorNotFolder,       /* the game's record path exists but is not a folder */
     VynErrorLanguageName,    /* language name empty, with "/", control bytes or a trailing space */
     VynErrorTextTooLong,     /* a title or description longer than its field allows */
-    VynErrorTextBytes,       /* a text holds a control byte (below 32, or 127) */
+    VynErrorTextBytes,       /* a text holds a byte VYN's font has no letter for: below 32, 127, or 128 to 159 */
     VynErrorPictureNumber,   /* a picture for an item number outside 1..50 */
     VynErrorNoSuchItem,      /* no item of that number in "vyn.dat" */
     VynErrorPoints,          /* negative points, or the game's points would pass 2147483647 */
@@ -86,7 +92,11 @@ typedef enum VynResult {
     VynErrorBmpCompression,  /* a BMP compressed (RLE and others) in a way SDL 1.2 cannot load */
     VynErrorBmpDepth,        /* a BMP of a colour depth SDL 1.2 cannot load */
     VynErrorPictureSize,     /* a picture larger than its place on VYN's screen */
-    VynErrorTooLarge,        /* a record file, or a game, larger than VYN reads */
+    VynErrorTooLarge,        /* a record file larger than the kit reads */
+    VynErrorItemNumber,      /* an item number outside 1..50, or a 51st item */
+    VynErrorBmpAlpha,        /* a 32-bit BMP with an alpha channel: only magenta is transparent */
+    VynErrorBufferSize,      /* the caller's buffer is too small for the answer */
+    VynErrorActiveProfile,   /* "activevyn" does not hold a profile folder name alone */
     VynResultCount
 } VynResult;
 
@@ -112,16 +122,29 @@ typedef struct VynGame VynGame;
 /* A short English sentence for a result; never null. */
 const char* vynErrorMessage(VynResult result);
 
+/* What the last kit call that failed was working on, and what the system
+ * said, when the failure is about a file: "cannot write
+ * /mnt/sd/vyn/vyn_ann/starfall/vyn.dat.new: No space left on device".
+ * "" when the last call succeeded or its failure concerns no file (a text
+ * too long, say). Valid until the next kit call; never null. */
+const char* vynErrorDetail(void);
+
 /* Copies the name of the active profile folder (the first line of the data
- * root's "activevyn" marker) into name, zero-terminated. VynErrorArgument
- * when nameSize is too small for it. */
+ * root's "activevyn" marker) into name, zero-terminated. VynErrorBufferSize
+ * when nameSize is too small for it; VynErrorActiveProfile when the line is
+ * not a profile folder name (a CR of a CR LF line end, which VYN keeps in
+ * the name, so it matches no profile). */
 VynResult vynReadActiveProfile(const char* dataRoot, char* name, size_t nameSize);
 
 /* Opens the record folder gameFolder of a profile, creating the folder when
  * missing. dataRoot is the card's VYN folder ("/mnt/sd/vyn/"; a missing
  * trailing slash is added). profile is the profile folder name ("vyn_...")
  * or null for the active profile. On success *game holds a handle to close
- * with vynCloseGame; on failure *game is null. */
+ * with vynCloseGame; on failure *game is null.
+ * The kit writes "vyn.dat" and then the "vyn.summary" that counts it; a
+ * power cut between the two leaves a summary behind its items. Opening the
+ * game mends that: a summary that disagrees with a "vyn.dat" of whole
+ * records is written anew from the items, keeping its favourite score. */
 VynResult vynOpenGame(const char* dataRoot, const char* profile, const char* gameFolder, VynGame** game);
 void vynCloseGame(VynGame* game);
 
@@ -133,8 +156,10 @@ const char* vynGamePath(const VynGame* game);
 VynResult vynSetTitle(VynGame* game, const char* title, const char* author);
 
 /* Adds an item to "vyn.dat", or changes the points and secret flag of the
- * item of that number (its achieved flag stays). Any number is allowed; only
- * 1..50 can have a picture. Points must be 0 or more. */
+ * item of that number (its achieved flag stays). Numbers are 1..50, the
+ * places of the browser's grid (VynErrorItemNumber otherwise). Points must be
+ * 0 or more. The browser's cursor reaches one cell per text record of the
+ * player's language: give every item its text, in item order. */
 VynResult vynDefineItem(VynGame* game, int32_t number, int32_t points, int secret);
 
 /* Sets the achieved flag of an item (nonzero: achieved). */
@@ -169,7 +194,9 @@ VynResult vynSetItemText(VynGame* game, const char* language, int32_t number, co
 VynResult vynSetGameLanguage(VynGame* game, const char* language);
 
 /* Copies a Windows BMP as the picture of item number (1..50), from a file or
- * from memory. Magenta (255, 0, 255) is transparent; at most 24 x 24. */
+ * from memory. Magenta (255, 0, 255) is transparent, and nothing else: a
+ * 32-bit BMP with an alpha channel is refused (VynErrorBmpAlpha; `vyn-card
+ * picture` flattens one onto magenta). At most 24 x 24. */
 VynResult vynSetItemPicture(VynGame* game, int32_t number, const char* bmpPath);
 VynResult vynSetItemPictureData(VynGame* game, int32_t number, const void* bmp, size_t size);
 
@@ -221,7 +248,8 @@ void vynDecodeItem(const unsigned char bytes[VYN_ITEM_BYTES], VynItem* item);
 void vynEncodeItem(const VynItem* item, unsigned char bytes[VYN_ITEM_BYTES]);
 /* The summary of count items: how many there are and are achieved, and
  * their points, each sum held at the 32-bit limits. The kit writes every
- * "vyn.summary" from this; VYN sums the summaries as they stand. */
+ * "vyn.summary" from this, and mends its own game's summary with it when a
+ * cut left one behind the items. */
 void vynCountItems(const VynItem* items, size_t count, int32_t favouriteScore, VynSummary* summary);
 void vynDecodeTextRecord(const unsigned char bytes[VYN_TEXT_RECORD_BYTES], VynTextRecord* record);
 void vynEncodeTextRecord(const VynTextRecord* record, unsigned char bytes[VYN_TEXT_RECORD_BYTES]);
@@ -245,8 +273,9 @@ size_t vynFirstLineLength(const char* bytes, size_t size);
 VynResult vynCheckBmp(const void* bytes, size_t size, VynBmpInfo* info);
 
 /* What vynSetGameIconData (icon nonzero) or vynSetItemPictureData would say
- * of a picture, without writing it: vynCheckBmp, and VynErrorPictureSize for
- * one larger than its place. */
+ * of a picture, without writing it: vynCheckBmp, VynErrorBmpAlpha for a
+ * 32-bit picture whose alpha channel varies, and VynErrorPictureSize for one
+ * larger than its place. */
 VynResult vynCheckPicture(const void* bmp, size_t size, int icon);
 
 #ifdef __cplusplus

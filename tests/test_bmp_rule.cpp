@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -291,6 +292,34 @@ TEST_F(BmpRule, EachRefusalNamesItsReason)
     odd[14] = 20;
     EXPECT_EQ(vynCheckBmp(odd.data(), odd.size(), nullptr), VynErrorNotBmp);
     EXPECT_EQ(vynCheckBmp(nullptr, 0, nullptr), VynErrorNotBmp);
+}
+
+// Sizes at and past every limit, the extremes of a 32-bit field included:
+// the console's long has 32 bits, so no size may be negated or added to
+// before it is bounded.
+TEST_F(BmpRule, SizesPastEveryLimitAreRefused)
+{
+    struct Row {
+        int32_t width, height;
+        VynResult expected;
+    };
+    const Row rows[] = {
+        {5, INT32_MIN, VynErrorNotBmp},     {5, INT32_MIN + 1, VynErrorNotBmp}, {5, INT32_MAX, VynErrorNotBmp},
+        {5, -32769, VynErrorNotBmp},        {5, 32769, VynErrorNotBmp},         {5, 0, VynErrorNotBmp},
+        {INT32_MIN, 3, VynErrorNotBmp},     {INT32_MAX, 3, VynErrorNotBmp},     {0, 3, VynErrorNotBmp},
+        {5, -3, VynOk},                     {5, 3, VynOk},
+    };
+    for (const Row& row : rows) {
+        std::string bytes = buildBmp(BmpKind());
+        for (int i = 0; i < 4; ++i) {
+            bytes[18 + i] = char((uint32_t(row.width) >> (8 * i)) & 0xFF);
+            bytes[22 + i] = char((uint32_t(row.height) >> (8 * i)) & 0xFF);
+        }
+        VynBmpInfo info;
+        EXPECT_EQ(vynCheckBmp(bytes.data(), bytes.size(), &info), row.expected) << row.width << " x " << row.height;
+        EXPECT_EQ(info.height, row.height);
+        EXPECT_EQ(vynCheckPicture(bytes.data(), bytes.size(), 0), row.expected) << row.width << " x " << row.height;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "app/keyed_image.h"
@@ -90,7 +91,7 @@ TEST(CardTool, HelpNamesEveryCommand)
 {
     const CardRun help = runCard({"--help"});
     EXPECT_EQ(help.status, 0) << describe(help);
-    for (const char* command : {"create", "achieve", "dump", "validate", "demo"})
+    for (const char* command : {"create", "achieve", "dump", "validate", "demo", "preview", "picture", "profile"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
 
     const CardRun none = runCard({});
@@ -444,7 +445,7 @@ const char* const gemsJson = R"({
      "texts": {"Francais": {"title": "Rubis", "description": "Trouve un rubis près de l'église."},
                "default": {"title": "Ruby", "description": "Find a ruby."}}},
     {"number": 2, "points": 30, "secret": true},
-    {"number": 60, "points": 5}
+    {"number": 50, "points": 5}
   ]
 })";
 
@@ -459,7 +460,7 @@ TEST_F(CreateTest, CreateWritesTheDescribedRecords)
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].achieved, 1);
     EXPECT_EQ(items[1].secret, 1);
-    EXPECT_EQ(items[2].number, 60);
+    EXPECT_EQ(items[2].number, 50);
     const GameSummary s = parseGameSummary(gameFile("vyn.summary"));
     EXPECT_EQ(s.achievedCount, 1);
     EXPECT_EQ(s.itemCount, 3);
@@ -474,7 +475,7 @@ TEST_F(CreateTest, CreateWritesTheDescribedRecords)
     EXPECT_EQ(gameFile("vyn.icon"), readFile(dir.path() + "/art/ruby.bmp"));
     EXPECT_TRUE(fileExists(rootPath + "vyn_ann/update"));
 
-    const CardRun achieve = runCard({"achieve", "gems", "2", "60", "--root", rootPath});
+    const CardRun achieve = runCard({"achieve", "gems", "2", "50", "--root", rootPath});
     ASSERT_EQ(achieve.status, 0) << describe(achieve);
     EXPECT_EQ(parseGameSummary(gameFile("vyn.summary")).points, 45);
     const CardRun undo = runCard({"achieve", "gems", "1", "--undo", "--root", rootPath, "--profile", "vyn_ann"});
@@ -520,8 +521,13 @@ TEST_F(CreateTest, BadDescriptionsAreRefusedWithAReason)
         {R"({"folder": "gems", "title": "x", "items": [{"number": 1, "points": -3}]})", "points must be 0 or more"},
         {R"({"folder": "gems", "title": "x", "items": [{"number": 1, "picture": "art/none.bmp"}]})",
          "art/none.bmp: a file could not be read"},
-        {R"({"folder": "gems", "title": "x", "items": [{"number": 51, "picture": "art/ruby.bmp"}]})",
-         "only for item numbers 1 to 50"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 0, "picture": "art/ruby.bmp"}]})",
+         "item 0: item numbers are 1 to 50"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 51}]})", "item 51: item numbers are 1 to 50"},
+        {R"({"folder": "gems", "title": "x", "items": [{"number": 1, "texts": {"default":
+            {"title": "\u0093Ruby\u0094", "description": ""}}}]})",
+         "item 1, texts \"default\": a text holds a byte VYN's font has no letter for"},
+        {R"({"folder": "star:fall", "title": "x"})", "FAT card cannot store"},
         {R"({"folder": "gems", "title": "x", "icon": "art/big.bmp"})", "art/big.bmp: the picture is larger"},
         {R"({"folder": "gems", "title": "x", "items": [{"number": 1, "picture": "art/rle.bmp"}]})",
          "art/rle.bmp: the BMP is compressed"},
@@ -680,6 +686,101 @@ TEST_F(PlayerViewTest, ValidateWarnsOfWhatThePlayerWouldNotSeeRight)
     EXPECT_EQ(run.status, 0) << describe(run);
 }
 
+std::string itemsFile(int32_t first, int32_t last)
+{
+    std::vector<RecordItem> items;
+    for (int32_t n = first; n <= last; ++n)
+        items.push_back(RecordItem{n, 10, 0, 0});
+    return encodeRecordItems(items);
+}
+
+std::string textsFor(std::initializer_list<int32_t> numbers)
+{
+    std::string out;
+    for (int32_t n : numbers)
+        out += textsFile(n, "Item " + std::to_string(n), "x");
+    return out;
+}
+
+// Mistakes the kit now refuses, made by hand: validate warns of each (and
+// never calls it an error, since VYN reads the card), naming the file, the
+// cause and the fix; and it keeps quiet where nothing is wrong.
+TEST_F(PlayerViewTest, ValidateWarnsOfWhatTheKitRefuses)
+{
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;  // under the game folder
+        std::string finding;                       // "" when nothing may be said
+    };
+    GameSummary twelve;
+    twelve.itemCount = 12;
+    twelve.maxPoints = 120;
+    GameSummary listed3;
+    listed3.itemCount = 3;
+    listed3.maxPoints = 30;
+    GameSummary counts10 = listed3;
+    counts10.itemCount = 10;
+    counts10.maxPoints = 100;
+    std::string alpha = handBmp(24, 24, 32);
+    for (size_t at = alpha.size() - 24 * 4; at < alpha.size(); at += 4)
+        alpha[at + 3] = char(0xFF);  // one opaque row on a transparent picture
+    const Case cases[] = {
+        {"12 items, texts for 4",
+         {{"vyn.dat", itemsFile(1, 12)}, {"vyn.summary", encodeGameSummary(twelve)},
+          {"vyn.desc.default", textsFor({1, 2, 3, 4})}},
+         "vyn.desc.default: the browser's cursor reaches only as many cells as this file has text records (4 text "
+         "records for 12 items), so a player with this language cannot select items 5, 6, 7, 8, 9, 10, 11, 12: give "
+         "every item one text record in this file, in item order"},
+        {"texts for other items",
+         {{"vyn.dat", itemsFile(1, 3)}, {"vyn.summary", encodeGameSummary(listed3)},
+          {"vyn.desc.default", textsFor({1, 5, 7})}},
+         "vyn.desc.default: items 2, 3 have no text record here and show the texts of item 1, \"Item 1\""},
+        {"60 items by hand", {{"vyn.dat", itemsFile(1, 60)}},
+         "vyn.dat: holds 60 items, but the browser has room for 50 (five rows of ten)"},
+        {"an item numbered 70", {{"vyn.dat", itemsFile(70, 70)}}, "vyn.dat: item 70 has a number outside 1 to 50"},
+        {"an icon with alpha", {{"vyn.icon", alpha}}, "vyn.icon: is a 32-bit BMP with an alpha channel"},
+        {"a Windows quote", {{"vyn.title", "title=\x93Gem\x94 Quest\r\nauthor=Lumen Soft\r\n"}},
+         "holds the byte 0x93, which VYN's font has no letter for (it shows a box): an editor for Windows writes "
+         "a left double quote there; write \"\\x22\" instead"},
+        {"a summary counting unlisted items",
+         {{"vyn.dat", itemsFile(1, 3)}, {"vyn.summary", encodeGameSummary(counts10)},
+          {"vyn.desc.default", textsFor({1, 2, 3})}},
+         "vyn.summary: holds 0/10 items, 0/100 points but vyn.dat counts 0/3 items, 0/30 points"},
+        {"vyn.lang naming no texts beside vyn.desc.default", {{"vyn.lang", "Klingon\n"}}, ""},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> before;
+        for (const auto& file : c.files) {
+            before[file.first] = fileExists(gamePath + file.first) ? readFile(gamePath + file.first) : "\x01missing";
+            writeFile(gamePath + file.first, file.second);
+        }
+        const CardRun run = validate();
+        for (const auto& file : before) {
+            if (file.second == "\x01missing")
+                std::remove((gamePath + file.first).c_str());
+            else
+                writeFile(gamePath + file.first, file.second);
+        }
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << describe(run);
+        if (c.finding.empty()) {
+            EXPECT_EQ(run.out.find("warning:"), std::string::npos) << c.what << "\n" << run.out;
+        } else {
+            EXPECT_NE(run.out.find(c.finding), std::string::npos) << c.what << "\n" << run.out;
+        }
+    }
+
+    // Without vyn.desc.default, vyn.lang is read, and a name without texts
+    // matters; a game folder the FAT card cannot hold is named.
+    std::rename((gamePath + "vyn.desc.default").c_str(), (gamePath + "vyn.desc.English").c_str());
+    writeFile(gamePath + "vyn.lang", "Klingon\n");
+    ASSERT_EQ(std::rename(gamePath.substr(0, gamePath.size() - 1).c_str(), (rootPath + "vyn_ann/gem:quest").c_str()), 0);
+    const CardRun run = validate();
+    EXPECT_NE(run.out.find("vyn.lang: names \"Klingon\" but there is no vyn.desc.Klingon"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("vyn_ann/gem:quest: has a name the console's FAT card cannot store"), std::string::npos)
+        << run.out;
+}
+
 // VYN cuts the active-profile marker at its line feed, so a marker written
 // with one matches; only a carriage return spoils it.
 TEST_F(PlayerViewTest, AMarkerEndingInALineFeedStillMatches)
@@ -688,6 +789,276 @@ TEST_F(PlayerViewTest, AMarkerEndingInALineFeedStillMatches)
     const CardRun run = validate();
     EXPECT_EQ(run.out.find("activevyn"), std::string::npos) << run.out;
     EXPECT_EQ(run.status, 0) << describe(run);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of a BMP as SDL reads it, as 0xRRGGBB, top row first; empty when
+// SDL cannot load it.
+std::vector<uint32_t> sdlPixels(const std::string& path, int& width, int& height)
+{
+    std::vector<uint32_t> out;
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (!loaded)
+        return out;
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_BlitSurface(loaded, nullptr, s, nullptr);
+    width = s->w;
+    height = s->h;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            out.push_back(static_cast<const uint32_t*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFF);
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(loaded);
+    return out;
+}
+
+void put(std::string& s, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        s += char((v >> (8 * i)) & 0xFF);
+}
+
+// A picture as paint programs write it: a 32-bit BMP with a version 5
+// header (its alpha mask set) or the plain 40-byte one, pixel (x, y) of
+// colour(x, y) as 0xAARRGGBB.
+std::string paintBmp(int width, int height, bool v5, const std::function<uint32_t(int, int)>& colour)
+{
+    const uint32_t header = v5 ? 124 : 40, offset = 14 + header, size = uint32_t(width * height * 4);
+    std::string b = "BM";
+    put(b, offset + size, 4);
+    put(b, 0, 4);
+    put(b, offset, 4);
+    put(b, header, 4);
+    put(b, uint32_t(width), 4);
+    put(b, uint32_t(-height), 4);  // top down, as many exporters write
+    put(b, 1, 2);
+    put(b, 32, 2);
+    put(b, v5 ? 3 : 0, 4);
+    put(b, size, 4);
+    b.append(16, '\0');
+    if (v5) {
+        put(b, 0x00FF0000, 4);
+        put(b, 0x0000FF00, 4);
+        put(b, 0x000000FF, 4);
+        put(b, 0xFF000000, 4);
+        b.append(124 - 56, '\0');
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            put(b, colour(x, y), 4);
+    return b;
+}
+
+// An 8-bit picture with a palette of four colours, rows bottom up, plain or
+// as RLE8 runs.
+std::string paletteBmp(int width, int height, bool rle, const std::function<int(int, int)>& index)
+{
+    const uint32_t colours[4] = {0xFF00FF, 0x2040C0, 0xFFD020, 0x000000};
+    std::string pixels;
+    for (int y = height - 1; y >= 0; --y) {
+        std::string line;
+        for (int x = 0; x < width; ++x) {
+            if (rle)
+                line += '\x01';
+            line += char(index(x, y));
+        }
+        if (rle)
+            line += std::string("\0\0", 2);
+        else
+            line.resize((line.size() + 3) / 4 * 4, '\0');
+        pixels += line;
+    }
+    if (rle)
+        pixels += std::string("\0\x01", 2);
+    std::string b = "BM";
+    put(b, uint32_t(54 + 16 + pixels.size()), 4);
+    put(b, 0, 4);
+    put(b, 54 + 16, 4);
+    put(b, 40, 4);
+    put(b, uint32_t(width), 4);
+    put(b, uint32_t(height), 4);
+    put(b, 1, 2);
+    put(b, 8, 2);
+    put(b, rle ? 1 : 0, 4);
+    put(b, uint32_t(pixels.size()), 4);
+    put(b, 0, 4);
+    put(b, 0, 4);
+    put(b, 4, 4);  // colours used
+    put(b, 0, 4);
+    for (uint32_t c : colours)
+        put(b, c, 4);
+    return b + pixels;
+}
+
+bool insideDisc(int x, int y)
+{
+    return (2 * x - 23) * (2 * x - 23) + (2 * y - 23) * (2 * y - 23) <= 18 * 18;
+}
+
+class PictureTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0); }
+    void TearDown() override { SDL_Quit(); }
+    TempDir dir;
+};
+
+// Whatever a paint program wrote, the picture made of it is a 24-bit BMP
+// the kit takes, with magenta exactly where the source was transparent and
+// the source's colours everywhere else.
+TEST_F(PictureTest, PictureMakesWhatTheKitTakesFromWhatPaintProgramsWrite)
+{
+    auto disc = [](int x, int y) { return insideDisc(x, y) ? 0xFF2040C0u : 0x00000000u; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool png;  // made a PNG from bytes first
+        bool icon;
+        int width, height;
+        uint32_t inside, outside;  // colours expected in and around the disc
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a disc on transparency, version 5 header", paintBmp(24, 24, true, disc), false, false, 24, 24, 0x2040C0,
+         0xFF00FF, "transparent pixels made magenta"},
+        {"a disc on transparency, plain 32-bit", paintBmp(24, 24, false, disc), false, true, 24, 24, 0x2040C0,
+         0xFF00FF, "transparent pixels made magenta"},
+        {"a half transparent edge counts as opaque",
+         paintBmp(20, 16, true, [](int x, int y) { return insideDisc(x, y) ? 0x80FFD020u : 0x10FFD020u; }), false,
+         false, 20, 16, 0xFFD020, 0xFF00FF, "24 bits"},
+        {"a palette", paletteBmp(24, 24, false, [](int x, int y) { return insideDisc(x, y) ? 2 : 0; }), false,
+         false, 24, 24, 0xFFD020, 0xFF00FF, "0 transparent pixels"},
+        {"RLE8 runs", paletteBmp(24, 24, true, [](int x, int y) { return insideDisc(x, y) ? 1 : 0; }), false,
+         false, 24, 24, 0x2040C0, 0xFF00FF, "0 transparent pixels"},
+        {"a PNG with transparency", paintBmp(24, 24, true, disc), true, false, 24, 24, 0x2040C0, 0xFF00FF,
+         "transparent pixels made magenta"},
+    };
+    const CardRun help = runCard({"picture", "--help"});
+    const bool png = help.out.find("PNG") != std::string::npos;
+    for (const Case& c : cases) {
+        std::string in = dir.path() + "/in.bmp";
+        writeFile(in, c.bytes);
+        if (c.png) {
+            if (!png || std::system("command -v convert >/dev/null") != 0)
+                continue;  // a card tool without PNG (the console's) takes BMPs only
+            const std::string command = "convert " + in + " " + dir.path() + "/in.png";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            in = dir.path() + "/in.png";
+        }
+        const std::string out = dir.path() + "/out.bmp";
+        std::remove(out.c_str());
+        std::vector<std::string> args = {"picture", in, out};
+        if (c.icon)
+            args.push_back("--icon");
+        const CardRun run = runCard(args);
+        ASSERT_EQ(run.status, 0) << c.what << "\n" << describe(run);
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.what << "\n" << run.out;
+        const std::string bytes = readFile(out);
+        EXPECT_EQ(vynCheckPicture(bytes.data(), bytes.size(), c.icon), VynOk) << c.what;
+        VynBmpInfo info;
+        ASSERT_EQ(vynCheckBmp(bytes.data(), bytes.size(), &info), VynOk);
+        EXPECT_EQ(info.depth, 24) << c.what;
+        EXPECT_EQ(info.headerSize, 40) << c.what;
+        int w = 0, h = 0;
+        const std::vector<uint32_t> pixels = sdlPixels(out, w, h);
+        ASSERT_EQ(w, c.width) << c.what;
+        ASSERT_EQ(h, c.height) << c.what;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(pixels[size_t(y * w + x)], insideDisc(x, y) ? c.inside : c.outside)
+                    << c.what << " at " << x << ", " << y;
+    }
+}
+
+TEST_F(PictureTest, PicturesThatCannotBeMadeAreRefusedWithTheReason)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool icon;
+        const char* reason;
+    };
+    const auto opaque = [](int, int) { return 0xFF102030u; };
+    std::string cut = paintBmp(24, 24, true, opaque);
+    cut.resize(cut.size() - 100);
+    const Case cases[] = {
+        {"too large for an item", paintBmp(48, 30, true, opaque), false,
+         "is 48 x 30, larger than the 24 x 24 place of an item picture: scale it down first"},
+        {"too large for the icon", paintBmp(30, 20, false, opaque), true,
+         "is 30 x 20, larger than the 24 x 24 place of the game's icon"},
+        {"no picture at all", "just some text, not a picture", false, "is neither a PNG nor a Windows BMP"},
+        {"a depth nobody writes", handBmp(24, 24, 2), false, "2 bits a pixel"},
+        {"pixel rows cut short", cut, false, "pixel rows are cut short"},
+        {"a header of no writer", std::string("BM") + std::string(12, '\0') + std::string("\x07\0\0\0", 4) +
+                                      std::string(40, '\0'),
+         false, "a BMP header of 7 bytes"},
+    };
+    const std::string in = dir.path() + "/in.bmp", out = dir.path() + "/out.bmp";
+    for (const Case& c : cases) {
+        writeFile(in, c.bytes);
+        std::vector<std::string> args = {"picture", in, out};
+        if (c.icon)
+            args.push_back("--icon");
+        const CardRun run = runCard(args);
+        EXPECT_EQ(run.status, 1) << c.what << "\n" << describe(run);
+        EXPECT_NE(run.err.find(in + " "), std::string::npos) << c.what << ": the file is not named\n" << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << "\n" << run.err;
+        EXPECT_FALSE(fileExists(out)) << c.what;
+    }
+    const CardRun missing = runCard({"picture", dir.path() + "/none.png", out});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot read " + dir.path() + "/none.png"), std::string::npos) << missing.err;
+}
+
+// A player for testing is made as VYN's editor makes one, and is the
+// active profile for the kit and for VYN.
+TEST(CardProfile, ProfileMakesAPlayerAsTheEditorDoes)
+{
+    TempDir dir;
+    const std::string root = dir.path() + "/";
+    const CardRun made = runCard({"profile", root, "Ann Lee", "--language", "Deutsch"});
+    ASSERT_EQ(made.status, 0) << describe(made);
+    EXPECT_NE(made.out.find("vyn_annlee"), std::string::npos) << made.out;
+    const std::string cfg = readFile(root + "vyn_annlee/vyn.cfg");
+    EXPECT_EQ(cfg.compare(0, 32, "lang=Deutsch\r\nname=Ann Lee\r\nbase"), 0) << cfg;
+    EXPECT_EQ(readFile(root + "activevyn"), "vyn_annlee");
+    // A kit game opens it as the active profile; validate finds nothing wrong.
+    VynGame* game = nullptr;
+    EXPECT_EQ(vynOpenGame(root.c_str(), nullptr, "quest", &game), VynOk);
+    vynCloseGame(game);
+    const CardRun check = runCard({"validate", root});
+    EXPECT_EQ(check.status, 0) << describe(check);
+
+    // The same name again is a second player beside the first, without a
+    // language as a new profile has.
+    const CardRun again = runCard({"profile", root, "ann lee"});
+    ASSERT_EQ(again.status, 0) << describe(again);
+    EXPECT_EQ(readFile(root + "vyn_annlee2/vyn.cfg").compare(0, 20, "lang=\r\nname=ann lee\r"), 0);
+    EXPECT_EQ(readFile(root + "activevyn"), "vyn_annlee2");
+    EXPECT_EQ(readFile(root + "vyn_annlee/vyn.cfg"), cfg);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"profile", root, ""}, "is not one VYN's keyboard can type"},
+        {{"profile", root, "   "}, "is not one VYN's keyboard can type"},
+        {{"profile", root, "../x"}, "is not one VYN's keyboard can type"},
+        {{"profile", root, "Sixteen letters!"}, "is not one VYN's keyboard can type"},
+        {{"profile", root, "Zo\xC3\xAB"}, "is not one VYN's keyboard can type"},
+        {{"profile", root, "Max", "--language", "German"}, "VYN has no language \"German\""},
+        {{"profile", root + "none/", "Max"}, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        const CardRun run = runCard(c.args);
+        EXPECT_EQ(run.status, 1) << c.args[2] << "\n" << describe(run);
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.args[2] << "\n" << run.err;
+    }
+    EXPECT_EQ(listFolder(root).size(), 3u);  // the two players and the marker
+    EXPECT_EQ(readFile(root + "activevyn"), "vyn_annlee2");
 }
 
 }  // namespace

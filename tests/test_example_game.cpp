@@ -170,6 +170,19 @@ TEST_F(ExampleGame, PreviewDrawsExactlyWhatTheProgramShows)
         ASSERT_GT(previewCard.size(), 320u * 240u);
         EXPECT_NE(previewBrowser, previousBrowser) << "the language and the item change nothing";
         previousBrowser = previewBrowser;
+        // The PNG pictures beside them (from a tool built with PNG) hold
+        // the same pixels, as any other reader decodes them.
+        if (said.find("pv-card.png") != std::string::npos) {
+            for (const char* screen : {"card", "browser"}) {
+                const std::string prefix = work.path() + "/pv-" + screen;
+                ASSERT_EQ(run({"convert", prefix + ".png", "rgb:" + prefix + "-png.rgb"}), 0) << screen;
+                ASSERT_EQ(run({"convert", prefix + ".bmp", "rgb:" + prefix + "-bmp.rgb"}), 0) << screen;
+                const std::string fromPng = readFile(prefix + "-png.rgb");
+                EXPECT_EQ(fromPng.size(), 320u * 240u * 3u) << screen;
+                EXPECT_TRUE(fromPng == readFile(prefix + "-bmp.rgb")) << c.language << ": the " << screen
+                                                                     << " PNG differs from the BMP";
+            }
+        }
 
         // The program on the same card: start-up, the card, B, the browser.
         makeCard(card, c.language);

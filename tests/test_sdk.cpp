@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "records/game_files.h"
@@ -74,12 +75,12 @@ TEST_F(KitTest, RecordsReadBackThroughTheSharedParsers)
     ASSERT_EQ(vynSetTitle(game, "Star Fall", "Nova"), VynOk);
     ASSERT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
     ASSERT_EQ(vynDefineItem(game, 2, 25, 1), VynOk);
-    ASSERT_EQ(vynDefineItem(game, 77, 5, 0), VynOk);
+    ASSERT_EQ(vynDefineItem(game, 50, 5, 0), VynOk);
     ASSERT_EQ(vynSetItemText(game, "English", 2, "Black Hole", "Fly through it."), VynOk);
     ASSERT_EQ(vynSetItemText(game, "Deutsch", 2, "Schwarzes Loch", "Fliege hindurch und zur\xFC" "ck."), VynOk);
     ASSERT_EQ(vynSetItemText(game, nullptr, 1, "First", ""), VynOk);
     ASSERT_EQ(vynAchieveItem(game, 2), VynOk);
-    ASSERT_EQ(vynAchieveItem(game, 77), VynOk);
+    ASSERT_EQ(vynAchieveItem(game, 50), VynOk);
     ASSERT_EQ(vynSetFavouriteScore(game, 12), VynOk);
 
     EXPECT_EQ(file("vyn.title"), "title=Star Fall\r\nauthor=Nova\r\n");
@@ -91,7 +92,7 @@ TEST_F(KitTest, RecordsReadBackThroughTheSharedParsers)
     EXPECT_EQ(items[1].number, 2);
     EXPECT_EQ(items[1].secret, 1);
     EXPECT_EQ(items[1].achieved, 1);
-    EXPECT_EQ(items[2].number, 77);
+    EXPECT_EQ(items[2].number, 50);
 
     const std::string summaryBytes = file("vyn.summary");
     ASSERT_EQ(summaryBytes.size(), 20u);
@@ -199,7 +200,7 @@ TEST_F(KitTest, ActiveProfileComesFromTheMarker)
     char name[8];
     EXPECT_EQ(vynReadActiveProfile(rootPath.c_str(), name, sizeof name), VynOk);
     EXPECT_STREQ(name, "vyn_ann");
-    EXPECT_EQ(vynReadActiveProfile(rootPath.c_str(), name, 7), VynErrorArgument);
+    EXPECT_EQ(vynReadActiveProfile(rootPath.c_str(), name, 7), VynErrorBufferSize);
 }
 
 TEST_F(KitTest, ProfileProblemsAreReported)
@@ -212,7 +213,9 @@ TEST_F(KitTest, ProfileProblemsAreReported)
     const Case cases[] = {
         {nullptr, nullptr, VynErrorNoActiveProfile},
         {"", nullptr, VynErrorNoActiveProfile},
-        {"vyn_ann\r\n", nullptr, VynErrorProfileName},  // the CR stays part of the name
+        // VYN keeps the CR in the name, so the marker names no profile.
+        {"vyn_ann\r\n", nullptr, VynErrorActiveProfile},
+        {"ann", nullptr, VynErrorActiveProfile},
         {"vyn_bob", nullptr, VynErrorNoProfile},
         {nullptr, "vyn_bob", VynErrorNoProfile},
         {nullptr, "ann", VynErrorProfileName},
@@ -234,8 +237,10 @@ TEST_F(KitTest, ProfileProblemsAreReported)
 
 TEST_F(KitTest, BadGameFolderNamesCreateNothing)
 {
+    // The last ones are names a FAT card cannot store.
     const char* const names[] = {"", ".", "..", "a/b", "../vyn_ann", "update", "vyn.cfg", "vyn.alia",
-                                 "tab\there", "line\n", "trailing ", "\x7F"};
+                                 "tab\there", "line\n", "trailing ", "\x7F", "star:fall", "star\\fall",
+                                 "star*", "why?", "say \"hi\"", "<fall>", "a|b"};
     for (const char* name : names) {
         VynGame* g = nullptr;
         EXPECT_EQ(vynOpenGame(rootPath.c_str(), "vyn_ann", name, &g), VynErrorGameName) << '"' << name << '"';
@@ -274,6 +279,12 @@ TEST_F(KitTest, TextsAreCheckedBeforeAnythingIsWritten)
         {"English", "x", desc101, VynErrorTextTooLong},
         {"English", "a\nb", "x", VynErrorTextBytes},
         {"English", "x", "tab\there", VynErrorTextBytes},
+        // Bytes an editor on another system writes for the euro sign,
+        // quotes and dashes, which the font has no letter for.
+        {"English", "5 \x80", "x", VynErrorTextBytes},
+        {"English", "x", "\x93quoted\x94", VynErrorTextBytes},
+        {"English", "x", "a \x96 b", VynErrorTextBytes},
+        {"English", "\x9F", "x", VynErrorTextBytes},
         {"", "x", "x", VynErrorLanguageName},
         {"../English", "x", "x", VynErrorLanguageName},
         {"English ", "x", "x", VynErrorLanguageName},
@@ -296,6 +307,9 @@ TEST_F(KitTest, TextsAreCheckedBeforeAnythingIsWritten)
 
     EXPECT_EQ(vynSetTitle(game, std::string(1001, 'x').c_str(), nullptr), VynErrorTextTooLong);
     EXPECT_EQ(vynSetTitle(game, "Two\r\nLines", nullptr), VynErrorTextBytes);
+    EXPECT_EQ(vynSetTitle(game, "Star Fall", "Nova\x99"), VynErrorTextBytes);
+    // Latin-1 letters from 160 on are the font's own.
+    EXPECT_EQ(vynSetItemText(game, "English", 1, "\xA0\xE9\xFF", "\xBF\xC0"), VynOk);
     EXPECT_EQ(vynSetItemText(game, "English", 1, nullptr, "x"), VynErrorArgument);
 }
 
@@ -453,12 +467,215 @@ TEST_F(KitTest, OnlyRegularFilesOfUsableSizeAreRead)
     writeFile(profilePath + "mygame/vyn.dat", std::string(16 * (VYN_MAX_ITEMS + 1), '\0'));
     EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynErrorTooLarge);
     EXPECT_EQ(file("vyn.dat").size(), 16u * (VYN_MAX_ITEMS + 1));
+    EXPECT_NE(std::string(vynErrorDetail()).find("mygame/vyn.dat is larger than"), std::string::npos)
+        << vynErrorDetail();
     std::string full;
     for (int32_t n = 1; n <= VYN_MAX_ITEMS; ++n)
         full += encodeRecordItems({RecordItem{n, 0, 0, 0}});
     writeFile(profilePath + "mygame/vyn.dat", full);
-    EXPECT_EQ(vynDefineItem(game, VYN_MAX_ITEMS + 1, 1, 0), VynErrorTooLarge);
     EXPECT_EQ(vynDefineItem(game, 5, 1, 0), VynOk);  // changing one of them is fine
+}
+
+// One item per place of the browser's grid: numbers 1 to 50, at most 50
+// items, whatever else a hand-made "vyn.dat" holds.
+TEST_F(KitTest, ItemNumbersAreThePlacesOfTheGrid)
+{
+    open();
+    ASSERT_EQ(std::remove((profilePath + "update").c_str()), 0);
+    for (int32_t number : {0, -1, 51, 100, 1024, INT32_MAX, INT32_MIN}) {
+        EXPECT_EQ(vynDefineItem(game, number, 10, 0), VynErrorItemNumber) << number;
+        EXPECT_EQ(vynSetItemText(game, nullptr, number, "x", "x"), VynErrorItemNumber) << number;
+    }
+    EXPECT_FALSE(fileExists(profilePath + "mygame/vyn.dat"));
+    EXPECT_FALSE(fileExists(profilePath + "mygame/vyn.desc.default"));
+    EXPECT_FALSE(fileExists(profilePath + "update"));
+    EXPECT_NE(std::string(vynErrorMessage(VynErrorItemNumber)).find("1 to 50"), std::string::npos);
+    EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
+    EXPECT_EQ(vynDefineItem(game, 50, 10, 0), VynOk);
+
+    // Fifty items of other numbers, written by hand: no room for another.
+    std::string fifty;
+    for (int32_t n = 101; n <= 150; ++n)
+        fifty += encodeRecordItems({RecordItem{n, 1, 0, 0}});
+    writeFile(profilePath + "mygame/vyn.dat", fifty);
+    EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynErrorItemNumber);
+    EXPECT_EQ(file("vyn.dat"), fifty);
+    EXPECT_EQ(vynAchieveItem(game, 120), VynOk);  // its own items still work
+}
+
+// A failure about a file names the file and the system's reason; other
+// failures, and successes, leave nothing behind from an earlier one.
+TEST_F(KitTest, FailuresNameTheFileAndTheCause)
+{
+    open();
+    const std::string bmp = sdlBmp(root.path() + "/pic.bmp");
+    makeDir(profilePath + "mygame/vyn.desc.English");
+    makeDir(profilePath + "mygame/vyn.title.new");
+    makeDir(profilePath + "mygame/vyn.title.new/keep");
+    writeFile(profilePath + "other", "x");
+    struct Case {
+        const char* what;
+        std::function<VynResult()> call;
+        VynResult expected;
+        std::string detail;  // what vynErrorDetail must hold ("" for nothing)
+    };
+    VynGame* other = nullptr;
+    const Case cases[] = {
+        {"a folder where texts belong", [&] { return vynSetItemText(game, "English", 1, "x", "y"); }, VynErrorRead,
+         profilePath + "mygame/vyn.desc.English is a folder, not a file"},
+        {"a file that cannot be replaced", [&] { return vynSetTitle(game, "Star Fall", "Nova"); }, VynErrorWrite,
+         "cannot write " + profilePath + "mygame/vyn.title: "},
+        {"a picture that is not there", [&] { return vynSetGameIcon(game, (root.path() + "/none.bmp").c_str()); },
+         VynErrorRead, "cannot read " + root.path() + "/none.bmp: No such file or directory"},
+        {"a profile without its vyn.cfg", [&] { return vynOpenGame(rootPath.c_str(), "vyn_bob", "g", &other); },
+         VynErrorNoProfile, rootPath + "vyn_bob/ is missing"},
+        {"a game folder that is a file", [&] { return vynOpenGame(rootPath.c_str(), "vyn_ann", "other", &other); },
+         VynErrorNotFolder, profilePath + "other/ is there but is not a folder"},
+        {"a marker with CR LF", [&] {
+             writeFile(rootPath + "activevyn", "vyn_ann\r\n");
+             return vynOpenGame(rootPath.c_str(), nullptr, "g", &other);
+         },
+         VynErrorActiveProfile, rootPath + "activevyn ends its line with a carriage return"},
+        {"a text too long", [&] { return vynSetTitle(game, std::string(1001, 'x').c_str(), nullptr); },
+         VynErrorTextTooLong, ""},
+        {"a success", [&] { return vynSetItemPictureData(game, 1, bmp.data(), bmp.size()); }, VynOk, ""},
+    };
+    for (const Case& c : cases) {
+        // Each call starts after a failure that named a file.
+        ASSERT_EQ(vynSetItemText(game, "English", 1, "x", "y"), VynErrorRead);
+        ASSERT_STRNE(vynErrorDetail(), "");
+        EXPECT_EQ(c.call(), c.expected) << c.what;
+        const std::string detail = vynErrorDetail();
+        if (c.detail.empty()) {
+            EXPECT_EQ(detail, "") << c.what;
+        } else {
+            EXPECT_EQ(detail.compare(0, c.detail.size(), c.detail), 0) << c.what << ": " << detail;
+        }
+    }
+    EXPECT_EQ(other, nullptr);
+}
+
+// A 32-bit BMP as paint programs write it: the plain 40-byte header, whose
+// pixels carry a fourth byte nobody reads, or a version 5 header whose masks
+// make that byte the alpha channel. alpha(x, y) is that byte.
+std::string bmp32(int side, bool v5, const std::function<int(int, int)>& alpha)
+{
+    auto put = [](std::string& s, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    const uint32_t header = v5 ? 124 : 40, offset = 14 + header, size = uint32_t(side * side * 4);
+    std::string b = "BM";
+    put(b, offset + size, 4);
+    put(b, 0, 4);
+    put(b, offset, 4);
+    put(b, header, 4);
+    put(b, uint32_t(side), 4);
+    put(b, uint32_t(side), 4);
+    put(b, 1, 2);
+    put(b, 32, 2);
+    put(b, v5 ? 3 : 0, 4);
+    put(b, size, 4);
+    b.append(16, '\0');
+    if (v5) {
+        put(b, 0x00FF0000, 4);
+        put(b, 0x0000FF00, 4);
+        put(b, 0x000000FF, 4);
+        put(b, 0xFF000000, 4);
+        b.append(124 - 56, '\0');
+    }
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            put(b, 0x00FF8800u | (uint32_t(alpha(x, y)) << 24), 4);
+    return b;
+}
+
+TEST_F(KitTest, PicturesWithAnAlphaChannelAreRefused)
+{
+    open();
+    auto disc = [](int x, int y) { return (x - 12) * (x - 12) + (y - 12) * (y - 12) < 100 ? 255 : 0; };
+    struct Case {
+        const char* what;
+        std::string bmp;
+        VynResult expected;
+    };
+    const Case cases[] = {
+        {"a disc on transparency, version 5 header", bmp32(24, true, disc), VynErrorBmpAlpha},
+        {"a disc on transparency, plain header", bmp32(24, false, disc), VynErrorBmpAlpha},
+        {"one pixel half transparent", bmp32(24, true, [](int x, int y) { return x == 3 && y == 4 ? 128 : 255; }),
+         VynErrorBmpAlpha},
+        {"opaque everywhere, version 5 header", bmp32(24, true, [](int, int) { return 255; }), VynOk},
+        {"the fourth byte unused", bmp32(24, false, [](int, int) { return 0; }), VynOk},
+        {"the fourth byte all 255", bmp32(24, false, [](int, int) { return 255; }), VynOk},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vynCheckPicture(c.bmp.data(), c.bmp.size(), 0), c.expected) << c.what;
+        EXPECT_EQ(vynSetGameIconData(game, c.bmp.data(), c.bmp.size()), c.expected) << c.what;
+        if (c.expected != VynOk) {
+            EXPECT_NE(file("vyn.icon"), c.bmp) << c.what;
+        }
+    }
+    EXPECT_NE(std::string(vynErrorMessage(VynErrorBmpAlpha)).find("vyn-card picture"), std::string::npos);
+}
+
+// A cut between the kit's two writes leaves "vyn.summary" behind "vyn.dat";
+// the kit, which wrote both, mends its own game's pair when it opens the
+// game again, and leaves every pair it could not have written as it is.
+TEST_F(KitTest, OpeningMendsTheSummaryACutLeftBehind)
+{
+    auto items = [](std::initializer_list<RecordItem> list) { return encodeRecordItems(list); };
+    auto summary = [](int32_t a, int32_t n, int32_t p, int32_t m, int32_t f) {
+        GameSummary s;
+        s.achievedCount = a;
+        s.itemCount = n;
+        s.points = p;
+        s.maxPoints = m;
+        s.favouriteScore = f;
+        return encodeGameSummary(s);
+    };
+    const std::string two = items({RecordItem{1, 10, 0, 1}, RecordItem{2, 20, 0, 0}});
+    struct Case {
+        const char* what;
+        std::string dat;      // "" for none
+        const char* summary;  // null for none
+        std::string summaryBytes;
+        std::string expected;  // the summary after opening ("" for none)
+    };
+    const std::string behind = summary(1, 1, 10, 10, 7);
+    const Case cases[] = {
+        {"a second item added, summary of one", two, "", behind, summary(1, 2, 10, 30, 7)},
+        {"the first item written, no summary yet", items({RecordItem{1, 10, 0, 0}}), nullptr, "",
+         summary(0, 1, 0, 10, 0)},
+        {"in step", two, "", summary(1, 2, 10, 30, 7), summary(1, 2, 10, 30, 7)},
+        {"no items, a summary of the game's own", "", "", summary(3, 10, 30, 100, 5), summary(3, 10, 30, 100, 5)},
+        {"an empty vyn.dat", std::string("\0", 0), "", summary(3, 10, 30, 100, 5), summary(3, 10, 30, 100, 5)},
+        {"a record cut short", two.substr(0, 20), "", behind, behind},
+        {"a summary with bytes of the game's own", two, "", behind + "more", behind + "more"},
+        {"more records than the kit writes", std::string(16 * (VYN_MAX_ITEMS + 1), '\0'), "", behind, behind},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = profilePath + "mygame/";
+        std::remove((folder + "vyn.dat").c_str());
+        std::remove((folder + "vyn.summary").c_str());
+        std::remove((profilePath + "update").c_str());
+        makeDir(folder);
+        if (!c.dat.empty() || std::string(c.what) == "an empty vyn.dat")
+            writeFile(folder + "vyn.dat", c.dat);
+        if (c.summary)
+            writeFile(folder + "vyn.summary", c.summaryBytes);
+        // Another game of the profile in the same state is not the kit's
+        // to mend.
+        makeDir(profilePath + "othergame");
+        writeFile(profilePath + "othergame/vyn.dat", two);
+        writeFile(profilePath + "othergame/vyn.summary", behind);
+
+        ASSERT_NE(open(), nullptr) << c.what;
+        EXPECT_EQ(file("vyn.summary"), c.expected) << c.what;
+        EXPECT_EQ(readFile(profilePath + "othergame/vyn.summary"), behind) << c.what;
+        const bool mended = c.expected != (c.summary ? c.summaryBytes : "");
+        // A mended summary changes the totals: the marker asks VYN to recount.
+        EXPECT_EQ(fileExists(profilePath + "update"), mended) << c.what;
+    }
 }
 
 TEST(KitMessages, EveryResultHasItsOwnMessage)

@@ -184,6 +184,16 @@ GAME
   same_tree "$work/host-card" "$work/arm-card" "the cards after the game wrote its records"
   "${arm[@]}" "$VYN_ARM_CARD" validate "$work/arm-card" > "$work/validate.txt" ||
     { cat "$work/validate.txt"; fail "the ARM card tool finds the game's records invalid"; }
+  # The document's example game, as strict as the test suite builds it here.
+  sed -n '/^```c$/,/^```$/p' "$VYN_SOURCE_DIR/docs/record-format.md" | sed '1d;$d' > "$work/starfall.c"
+  grep -q vynOpenGame "$work/starfall.c" || fail "no C example in docs/record-format.md"
+  "${arm_cc[@]}" -std=c89 -pedantic -Wall -Wextra -Werror -I "$VYN_SOURCE_DIR/sdk" -o "$work/starfall-arm" \
+    "$work/starfall.c" "$VYN_SOURCE_DIR/sdk/vyn_sdk.c" ||
+    fail "the document's example game does not build for ARM at -std=c89 -pedantic -Werror"
+  "${arm[@]}" "$work/starfall-arm" "$work/arm-card" > "$work/starfall.txt" 2>&1 ||
+    fail "the document's example game failed: $(cat "$work/starfall.txt")"
+  "${arm[@]}" "$VYN_ARM_CARD" validate "$work/arm-card" > "$work/validate.txt" ||
+    { cat "$work/validate.txt"; fail "the ARM card tool finds the example game's records invalid"; }
   ;;
 
 package)

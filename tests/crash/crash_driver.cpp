@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -182,6 +183,58 @@ bool sameTotals(const ProfileTotals& a, const Profile& p)
            a.maxPointsTotal == p.maxPointsTotal;
 }
 
+// The game the kit was writing for starts again and opens its records: a
+// summary a cut left behind its items is mended then, by the kit that
+// wrote both, and the totals follow at the recount the kit's marker asks
+// for. No other game's files change.
+void checkKitReopens(const std::string& root, const std::string& path,
+                     const std::function<void(const std::string&)>& problem)
+{
+    const std::string folder = path == "kit-open" || path == "card-create" ? "newgame" : gameName;
+    const std::string profilePath = root + profileName + "/";
+    if (!isFolder(profilePath + folder))
+        return;
+    std::map<std::string, std::string> others;
+    for (const std::string& game : listFolder(profilePath)) {
+        std::string bytes;
+        if (game != folder && readWholeFile(profilePath + game + "/vyn.summary", bytes))
+            others[game] = bytes;
+    }
+    VynGame* game = nullptr;
+    const VynResult opened = vynOpenGame(root.c_str(), profileName, folder.c_str(), &game);
+    vynCloseGame(game);
+    if (opened != VynOk) {
+        problem("the kit cannot open " + folder + " again: " + vynErrorMessage(opened));
+        return;
+    }
+    std::string items, summary;
+    if (readWholeFile(profilePath + folder + "/vyn.dat", items) && !items.empty() &&
+        items.size() % recordItemBytes == 0) {
+        if (!readWholeFile(profilePath + folder + "/vyn.summary", summary))
+            summary.clear();
+        const GameSummary stored = parseGameSummary(summary);
+        const GameSummary counted = countRecordItems(parseRecordItems(items), stored.favouriteScore);
+        if (summary.size() != gameSummaryBytes || stored.achievedCount != counted.achievedCount ||
+            stored.itemCount != counted.itemCount || stored.points != counted.points ||
+            stored.maxPoints != counted.maxPoints)
+            problem("the kit opened " + folder + " again, but its summary still disagrees with its items");
+    }
+    for (const auto& other : others) {
+        std::string bytes;
+        if (!readWholeFile(profilePath + other.first + "/vyn.summary", bytes) || bytes != other.second)
+            problem("opening " + folder + " changed the summary of " + other.first);
+    }
+    startLikeTheProgram(root);
+    app.currentProfile = profileIndex(profileName);
+    if (app.currentProfile < 0)
+        return;
+    if (hasPendingUpdate())
+        rebuildRecordSummary();
+    if (!sameTotals(scanRecordStore(profilePath).totals, app.profiles[size_t(app.currentProfile)]))
+        problem("after the kit mended " + folder + ", profile " + std::string(profileName) +
+                " shows totals that are not its games' sums");
+}
+
 // What a player finds at the next start, after any cut: every profile that
 // was there is listed with its own name (the deleted one may be gone); every
 // game that was there is listed, so it can be opened and deleted, or gone
@@ -233,6 +286,8 @@ int check(const std::string& root, const std::string& path, const std::string& s
                 pathExists(root + p.directory + "/" + game.second))
                 problem("game " + p.directory + "/" + game.second + " is on the card but not listed: it cannot be deleted");
     }
+    if (path.compare(0, 4, "kit-") == 0 || path.compare(0, 5, "card-") == 0)
+        checkKitReopens(root, path, problem);
     return failures == 0 ? 0 : 1;
 }
 

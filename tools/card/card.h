@@ -117,6 +117,13 @@ void importProfile(const std::string& profilePath);
 // Writes the demo card into folder, which must be missing or empty.
 void writeDemoCard(const std::string& folder);
 
+// Makes a player named name (what VYN's keyboard types) on the card at root
+// as VYN's editor saves a new one, with the language given ("" as a new
+// profile has until its player picks one; else one of the program's
+// languages), and makes it the active profile. Returns its folder name.
+std::string makeTestProfile(const std::string& root, const std::string& name, const std::string& language,
+                            const std::string& program);
+
 // ---- pictures -------------------------------------------------------------
 
 // A 24 x 24 BMP of an item picture: one of a dozen shapes in a colour, on

@@ -47,7 +47,7 @@ std::string quoted(const std::string& latin1)
 {
     std::string out = "\"";
     for (unsigned char c : latin1) {
-        if (c < 32 || c == 127 || c == '"' || c == '\\') {
+        if (c < 32 || c == 127 || (c >= 0x80 && c <= 0x9F) || c == '"' || c == '\\') {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
@@ -70,6 +70,7 @@ std::string chooseProfile(const std::string& root, const std::string& profile)
     char name[1100];
     const VynResult result = vynReadActiveProfile(root.c_str(), name, sizeof name);
     if (result != VynOk)
-        throw CardError("no --profile given and no active profile in " + root + ": " + vynErrorMessage(result));
+        throw CardError("no --profile given and no active profile in " + root + ": " + vynErrorMessage(result) +
+                        (*vynErrorDetail() ? std::string(" (") + vynErrorDetail() + ")" : ""));
     return name;
 }

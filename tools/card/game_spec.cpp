@@ -110,17 +110,30 @@ ItemSpec parseItem(const json& item, const std::string& where, const std::string
     return spec;
 }
 
-// Turns a kit result into the tool's error, with what was being written.
+// Turns a kit result into the tool's error, with what was being written and
+// the file the kit names.
 void check(VynResult result, const std::string& what)
 {
-    if (result != VynOk)
-        throw CardError(what + ": " + vynErrorMessage(result));
+    if (result == VynOk)
+        return;
+    const std::string detail = vynErrorDetail();
+    throw CardError(what + ": " + vynErrorMessage(result) + (detail.empty() ? "" : " (" + detail + ")"));
 }
 
 bool hasControlByte(const std::string& text)
 {
     for (unsigned char c : text)
         if (c < 32 || c == 127)
+            return true;
+    return false;
+}
+
+// What the kit refuses in texts: control bytes, and 128 to 159, which the
+// font has no letters for.
+bool hasUnshownByte(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c < 32 || c == 127 || (c >= 0x80 && c <= 0x9F))
             return true;
     return false;
 }
@@ -132,7 +145,7 @@ void checkGameSpec(const GameSpec& spec, const std::string& where)
 {
     if (spec.title.size() > VYN_MAX_GAME_TEXT || spec.author.size() > VYN_MAX_GAME_TEXT)
         check(VynErrorTextTooLong, where + ", title and author");
-    if (hasControlByte(spec.title) || hasControlByte(spec.author))
+    if (hasUnshownByte(spec.title) || hasUnshownByte(spec.author))
         check(VynErrorTextBytes, where + ", title and author");
     if (!spec.iconPath.empty()) {
         std::string bytes;
@@ -144,6 +157,8 @@ void checkGameSpec(const GameSpec& spec, const std::string& where)
     for (const ItemSpec& item : spec.items) {
         const std::string itemWhere = where + ", item " + std::to_string(item.number);
         points += item.points;
+        if (item.number < VYN_FIRST_ITEM || item.number > VYN_LAST_ITEM)
+            check(VynErrorItemNumber, itemWhere);
         if (item.points < 0 || points > INT32_MAX)
             check(VynErrorPoints, itemWhere);
         for (const auto& text : item.texts) {
@@ -151,7 +166,7 @@ void checkGameSpec(const GameSpec& spec, const std::string& where)
             if (text.second.title.size() > VYN_MAX_ITEM_TITLE ||
                 text.second.description.size() > VYN_MAX_ITEM_DESCRIPTION)
                 check(VynErrorTextTooLong, textWhere);
-            if (hasControlByte(text.second.title) || hasControlByte(text.second.description))
+            if (hasUnshownByte(text.second.title) || hasUnshownByte(text.second.description))
                 check(VynErrorTextBytes, textWhere);
             if (text.first.empty() || text.first.find('/') != std::string::npos || hasControlByte(text.first) ||
                 text.first.back() == ' ')

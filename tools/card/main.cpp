@@ -8,6 +8,7 @@
 
 #include "sdk/vyn_sdk.h"
 #include "tools/card/card.h"
+#include "tools/card/picture.h"
 #include "tools/card/preview.h"
 #include "tools/card/program_files.h"
 
@@ -68,9 +69,28 @@ int main(int argc, char** argv)
     CLI::App* demo = app.add_subcommand("demo", "write the demo card into a new or empty folder");
     demo->add_option("folder", demoFolder, "where to write it")->required();
 
+    std::string pictureIn, pictureOut;
+    bool pictureIcon = false;
+    CLI::App* picture = app.add_subcommand(
+        "picture", std::string("make a picture VYN shows right: reads ") + (pngSupported() ? "a PNG or " : "") +
+                       "any BMP, flattens transparency onto magenta, checks the size, writes a 24-bit BMP");
+    picture->add_option("in", pictureIn, pngSupported() ? "the picture: PNG or BMP" : "the picture: BMP")->required();
+    picture->add_option("out", pictureOut, "the BMP to write")->required();
+    picture->add_flag("--icon", pictureIcon, "the game's icon (vyn.icon) rather than an item picture");
+
+    std::string profileRoot, profileName, profileLanguage;
+    CLI::App* profileCommand = app.add_subcommand(
+        "profile", "make a player on a card for testing, as VYN's editor does, and make it the active one");
+    profileCommand->add_option("root", profileRoot, "the card's VYN folder")->required();
+    profileCommand->add_option("name", profileName, "the player's name: letters, digits and blanks, at most 15")
+        ->required();
+    profileCommand->add_option("--language", profileLanguage,
+                               "the player's language, such as Deutsch (default: none, as a new profile has)");
+
     PreviewRequest preview;
     CLI::App* previewCommand = app.add_subcommand(
-        "preview", "draw a profile's card and a game's record browser as VYN shows them, into BMP files");
+        "preview", std::string("draw a profile's card and a game's record browser as VYN shows them, into BMP") +
+                       (pngSupported() ? " and PNG" : "") + " files");
     previewCommand->add_option("root", preview.root,
                                "the card's VYN folder (default: $VYN_DATA_ROOT, else /mnt/sd/vyn/)");
     previewCommand->add_option("--profile", preview.profile, "profile folder name (default: the active profile)");
@@ -79,7 +99,8 @@ int main(int argc, char** argv)
     previewCommand->add_option("--language", preview.language,
                                "the player's language, such as Deutsch (default: the profile's own)");
     previewCommand->add_option("--out", preview.outPrefix,
-                               "where to write: PREFIX-card.bmp and PREFIX-browser.bmp (default: vyn-preview)");
+                               std::string("where to write: PREFIX-card.bmp and PREFIX-browser.bmp") +
+                                   (pngSupported() ? " (and .png)" : "") + " (default: vyn-preview)");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -113,6 +134,17 @@ int main(int argc, char** argv)
             preview.program = programFolder();
             for (const std::string& file : drawPreview(preview))
                 std::cout << "wrote " << file << "\n";
+        } else if (*picture) {
+            const PictureMade made = makePicture(pictureIn, pictureOut, pictureIcon);
+            std::cout << "wrote " << pictureOut << ": " << made.width << " x " << made.height << ", 24 bits, "
+                      << made.flattened << " transparent pixels made magenta\n";
+            if (made.alreadyMagenta > 0)
+                std::cout << "note: " << made.alreadyMagenta
+                          << " pixels were magenta (255, 0, 255) already, and VYN shows them as transparent too\n";
+        } else if (*profileCommand) {
+            const std::string folder = makeTestProfile(profileRoot, latin1FromUtf8(profileName, "the name"),
+                                                       profileLanguage, programFolder());
+            std::cout << "made the profile " << folder << " in " << profileRoot << ", the active one\n";
         } else if (*demo) {
             writeDemoCard(demoFolder);
             std::cout << "wrote the demo card into " << demoFolder << "\n";

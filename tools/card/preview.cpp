@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <ftw.h>
 
 #include "app/app_state.h"
@@ -27,6 +28,7 @@
 #include "screens/profile_select.h"
 #include "screens/record_browser.h"
 #include "sdk/regular_file.h"
+#include "tools/card/picture.h"
 #include "tools/card/program_files.h"
 
 namespace {
@@ -130,10 +132,23 @@ void frame()
     runFrame();
 }
 
-void save(const std::string& path)
+// The screen as a BMP, and as a PNG beside it (which every viewer and web
+// page shows) where the tool reads and writes PNG.
+void save(const std::string& prefix, std::vector<std::string>& written)
 {
+    const std::string path = prefix + ".bmp";
     if (SDL_SaveBMP(app.screen, path.c_str()) != 0)
         throw CardError("cannot write " + path);
+    written.push_back(path);
+    if (pngSupported()) {
+        // From the BMP just written, so that both hold the same colours
+        // whatever the 16-bit screen's expansion to 8 bits a channel.
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> saved(SDL_LoadBMP(path.c_str()), SDL_FreeSurface);
+        if (!saved)
+            throw CardError("cannot read back " + path);
+        writeSurfacePng(saved.get(), prefix + ".png");
+        written.push_back(prefix + ".png");
+    }
 }
 
 }  // namespace
@@ -169,8 +184,7 @@ std::vector<std::string> drawPreview(const PreviewRequest& request)
 
     std::vector<std::string> written;
     frame();
-    save(out + "-card.bmp");
-    written.push_back(out + "-card.bmp");
+    save(out + "-card", written);
 
     press(13);  // B: the record browser, at the first game
     frame();
@@ -206,7 +220,6 @@ std::vector<std::string> drawPreview(const PreviewRequest& request)
         app.gridRow = int32_t(position / 10 + 1);
     }
     frame();
-    save(out + "-browser.bmp");
-    written.push_back(out + "-browser.bmp");
+    save(out + "-browser", written);
     return written;
 }

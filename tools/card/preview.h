@@ -13,7 +13,7 @@ struct PreviewRequest {
     int32_t item = 0;       // number of the item under the cursor, 0 for the first cell
     std::string language;   // the player's language, "" for the profile's own
     std::string program;    // the folder holding media/ and lang/
-    std::string outPrefix;  // files written: prefix + "-card.bmp", "-browser.bmp"
+    std::string outPrefix;  // files written: prefix + "-card.bmp", "-browser.bmp" (and ".png")
 };
 
 // Draws both screens; returns the files written (only the card when the

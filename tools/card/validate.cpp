@@ -14,6 +14,7 @@
 #include "render/draw.h"
 #include "render/two_line_text.h"
 #include "sdk/bmp_check.h"
+#include "sdk/card_limits.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
 #include "sdk/vyn_sdk.h"
@@ -233,6 +234,10 @@ void checkPicture(Report& report, const std::string& path, bool isIcon)
         report.error(path, "is not a BMP that VYN can show: " + problem);
         return;
     }
+    if (vynCheckPicture(bytes.data(), bytes.size(), isIcon) == VynErrorBmpAlpha)
+        report.warning(path, "is a 32-bit BMP with an alpha channel, which VYN does not show: only magenta is "
+                             "transparent, so its transparent parts show black: flatten it onto magenta with "
+                             "vyn-card picture IN OUT");
     int w = 0, h = 0;
     bmpSize(bytes, w, h);
     const int maxW = isIcon ? VYN_MAX_ICON_WIDTH : VYN_MAX_PICTURE_WIDTH;
@@ -298,12 +303,56 @@ std::string latin1Meant(const std::string& text)
     }
 }
 
+// Bytes 128 to 159 are control codes in Latin-1, and VYN's font draws them
+// as boxes; an editor on Windows writes its typographic signs there. What
+// each most likely meant, and the Latin-1 to write instead.
+struct UnshownByte {
+    const char* meant;
+    const char* instead;
+};
+UnshownByte unshownByte(unsigned char b)
+{
+    static const UnshownByte windows[32] = {
+        {"the euro sign", "EUR"}, {nullptr, nullptr}, {"a low single quote", "'"}, {"the florin sign", "f"},
+        {"a low double quote", "\""}, {"an ellipsis", "..."}, {"a dagger", "+"}, {"a double dagger", "+"},
+        {"a circumflex", "^"}, {"the per mille sign", "%"}, {"an S with caron", "S"}, {"a single angle quote", "<"},
+        {"the OE ligature", "OE"}, {nullptr, nullptr}, {"a Z with caron", "Z"}, {nullptr, nullptr},
+        {nullptr, nullptr}, {"a left single quote", "'"}, {"a right single quote or apostrophe", "'"},
+        {"a left double quote", "\""}, {"a right double quote", "\""}, {"a bullet", "\xB7"}, {"an en dash", "-"},
+        {"an em dash", "-"}, {"a small tilde", "~"}, {"the trade mark sign", "TM"}, {"an s with caron", "s"},
+        {"a single angle quote", ">"}, {"the oe ligature", "oe"}, {nullptr, nullptr}, {"a z with caron", "z"},
+        {"a Y with diaeresis", "Y"},
+    };
+    return windows[b - 0x80];
+}
+
+std::string hexByte(unsigned char b)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", b);
+    return text;
+}
+
 void checkLatin1(Report& report, const std::string& path, const std::string& what, const std::string& text)
 {
-    if (looksLikeUtf8(text))
+    if (looksLikeUtf8(text)) {
         report.warning(path, what + " " + quoted(text) + " is UTF-8, which VYN shows letter by letter as Latin-1: " +
                                  "store it as Latin-1 (" + quoted(latin1Meant(text)) + "; vyn-card create " +
                                  "converts the UTF-8 of its JSON for you)");
+        return;
+    }
+    for (unsigned char b : text) {
+        if (b < 0x80 || b > 0x9F)
+            continue;
+        const UnshownByte meant = unshownByte(b);
+        report.warning(path, what + " " + quoted(text) + " holds the byte " + hexByte(b) +
+                                 ", which VYN's font has no letter for (it shows a box)" +
+                                 (meant.meant ? std::string(": an editor for Windows writes ") + meant.meant +
+                                                    " there; write " + quoted(meant.instead) + " instead"
+                                              : std::string(": remove it")) +
+                                 " (the game kit refuses such texts)");
+        return;
+    }
 }
 
 // Folds a language name for comparison: lower case, accents (UTF-8 or
@@ -421,6 +470,52 @@ void checkItemText(Report& report, const std::string& path, const ItemText& text
     checkTextFits(report, path, item + " the second line of the description", second, "shorten the description");
 }
 
+// Items as the browser's cursor reaches them with one language's texts:
+// it moves only onto the first N cells, N the number of text records, and
+// an item that has no record of its own shows the first record's texts.
+std::string numberList(const std::vector<int32_t>& numbers)
+{
+    std::string out;
+    const size_t shown = std::min<size_t>(numbers.size(), 12);
+    for (size_t i = 0; i < shown; ++i)
+        out += (i == 0 ? "" : ", ") + std::to_string(numbers[i]);
+    if (numbers.size() > shown)
+        out += " and " + std::to_string(numbers.size() - shown) + " more";
+    return out;
+}
+
+void checkItemsReached(Report& report, const std::string& path, const std::vector<ItemText>& texts,
+                       const std::vector<RecordItem>& items)
+{
+    if (texts.empty() || items.empty())
+        return;
+    std::set<int32_t> described;
+    for (const ItemText& text : texts)
+        described.insert(text.number);
+    std::vector<int32_t> unreached, borrowing;
+    for (size_t position = 0; position < items.size(); ++position) {
+        if (position >= texts.size())
+            unreached.push_back(items[position].number);
+        else if (!described.count(items[position].number))
+            borrowing.push_back(items[position].number);
+    }
+    const std::string counts = std::to_string(texts.size()) + " text records for " + std::to_string(items.size()) +
+                               " items";
+    const std::string fix = ": give every item one text record in this file, in item order";
+    if (!unreached.empty())
+        report.warning(path, "the browser's cursor reaches only as many cells as this file has text records (" +
+                                 counts + "), so a player with this language cannot select " +
+                                 (unreached.size() == 1 ? "item " : "items ") + numberList(unreached) + fix);
+    if (!borrowing.empty()) {
+        ItemText first = texts.front();
+        unscrambleItemText(first);
+        report.warning(path, std::string(borrowing.size() == 1 ? "item " : "items ") + numberList(borrowing) +
+                                 (borrowing.size() == 1 ? " has" : " have") +
+                                 " no text record here and show the texts of item " + std::to_string(first.number) +
+                                 ", " + quoted(first.titleText()) + fix);
+    }
+}
+
 void checkGame(Report& report, const std::string& folder)
 {
     ++report.games;
@@ -441,7 +536,20 @@ void checkGame(Report& report, const std::string& folder)
             if (item.points < 0)
                 report.warning(folder + "vyn.dat",
                                "item " + std::to_string(item.number) + " has negative points");
+            if (item.number < VYN_FIRST_ITEM || item.number > VYN_LAST_ITEM)
+                report.warning(folder + "vyn.dat", "item " + std::to_string(item.number) +
+                                                       " has a number outside 1 to 50, so it can have no picture of "
+                                                       "its own (the game kit refuses such numbers)");
         }
+        if (items.size() > size_t(VYN_LAST_ITEM))
+            report.warning(folder + "vyn.dat",
+                           "holds " + std::to_string(items.size()) + " items, but the browser has room for " +
+                               std::to_string(VYN_LAST_ITEM) + " (five rows of ten): it draws the cells past the " +
+                               std::to_string(VYN_LAST_ITEM) + "th over the item description" +
+                               (items.size() > maxShownItems ? ", and never reads items past the " +
+                                                                   std::to_string(maxShownItems) + "th"
+                                                             : std::string()) +
+                               ": keep a game to 50 items (the game kit refuses more)");
     }
 
     if (!pathExists(folder + "vyn.summary")) {
@@ -453,14 +561,19 @@ void checkGame(Report& report, const std::string& folder)
         } else if (hasItems && itemsWhole) {
             const GameSummary s = parseGameSummary(bytes);
             const GameSummary counted = countRecordItems(items, s.favouriteScore);
-            const std::string disagreement = "holds " + summaryText(s) + " but vyn.dat counts " + summaryText(counted);
             const bool inStep = s.achievedCount == counted.achievedCount && s.itemCount == counted.itemCount &&
                                 s.points == counted.points && s.maxPoints == counted.maxPoints;
-            // The summary is the game's word (items it still hides, say), and
-            // VYN counts it as it stands; a kit change cut between the two
-            // files is mended by the kit when the game next opens.
+            // The summary is the game's to write: VYN adds it up as it
+            // stands, and a game may count items it does not list yet. A
+            // kit game whose change was cut between its two files gets the
+            // pair mended when the game next opens it.
             if (!inStep)
-                report.warning(folder + "vyn.summary", disagreement + ": VYN counts the summary as it stands");
+                report.warning(folder + "vyn.summary",
+                               "holds " + summaryText(s) + " but vyn.dat counts " + summaryText(counted) +
+                                   ": VYN adds up the summary as it stands, so the profile's totals count " +
+                                   summaryText(s) + "; a game that writes its files itself must write the summary "
+                                   "that counts its items (the game kit mends its own game's pair when it next "
+                                   "opens the game)");
         }
     }
     if (!hasItems)
@@ -507,7 +620,9 @@ void checkGame(Report& report, const std::string& folder)
                 report.error(path, "is " + std::to_string(bytes.size()) +
                                        " bytes, not a multiple of 128: the last record is cut short");
             std::set<int32_t> seen;
-            for (const ItemText& stored : parseItemTexts(bytes)) {
+            const std::vector<ItemText> records = parseItemTexts(bytes);
+            checkItemsReached(report, path, records, items);
+            for (const ItemText& stored : records) {
                 ItemText text = stored;
                 unscrambleItemText(text);
                 const std::string where = "record for item " + std::to_string(text.number);
@@ -535,8 +650,9 @@ void checkGame(Report& report, const std::string& folder)
         }
     }
 
+    // VYN reads "vyn.lang" only where "vyn.desc.default" is missing.
     bool fallback = pathExists(folder + "vyn.desc.default");
-    if (pathExists(folder + "vyn.lang") && readChecked(report, folder + "vyn.lang", bytes)) {
+    if (!fallback && pathExists(folder + "vyn.lang") && readChecked(report, folder + "vyn.lang", bytes)) {
         const std::string language = markerLine(bytes);
         if (!language.empty() && language.back() == '\r')
             report.warning(folder + "vyn.lang",
@@ -577,8 +693,12 @@ void checkProfile(Report& report, const std::string& folder)
         report.warning(folder + "vyn.dat", "lies in the profile folder itself, not in a game's folder");
     for (const std::string& name : sortedEntries(folder)) {
         const std::string game = folder + name + "/";
-        if (name != "update" && isFolder(game) && isGameFolder(game))
+        if (name != "update" && isFolder(game) && isGameFolder(game)) {
+            if (name.find_first_of(":\\*?\"<>|") != std::string::npos)
+                report.warning(folder + name, "has a name the console's FAT card cannot store (none of : \\ * ? "
+                                              "\" < > | may be in it): the game kit refuses such names");
             checkGame(report, game);
+        }
     }
 }
 
