@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "actions/menu_actions.h"
 #include "app/app_state.h"
 #include "app/program.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_config.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
-#include "records/menu_actions.h"
 #include "records/ranking.h"
 #include "records/record_store.h"
 #include "render/draw.h"

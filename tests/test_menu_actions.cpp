@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "actions/menu_actions.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
-#include "records/menu_actions.h"
 #include "records/removal.h"
 #include "records/record_store.h"
 #include "render/prompts.h"

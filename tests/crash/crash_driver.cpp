@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "actions/menu_actions.h"
 #include "app/app_state.h"
 #include "app/program.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
-#include "records/menu_actions.h"
 #include "records/record_store.h"
 #include "screens/profile_editor.h"
 #include "sdk/files.h"

@@ -1,7 +1,7 @@
 // What the entries of the pop-up menus do: the picture countdown, the
 // farewell, and the two deletions (a whole profile, or one game's records)
 // with everything that must be reloaded after them.
-#include "records/menu_actions.h"
+#include "actions/menu_actions.h"
 
 #include "app/app_state.h"
 #include "profiles/profile_list.h"
