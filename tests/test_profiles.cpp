@@ -9,6 +9,7 @@
 #include <climits>
 #include <map>
 
+#include "actions/discovery.h"
 #include "app/app_state.h"
 #include "i18n/string_table.h"
 #include "profiles/active_profile.h"
@@ -112,6 +113,7 @@ TEST_F(CardTest, ProfilesKeepTheListingOrderAndTheLastOneIsCurrent)
             expected.push_back(name);
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     EXPECT_EQ(directories(), expected);
     EXPECT_EQ(app.currentProfile, 2);
@@ -131,6 +133,7 @@ TEST_F(CardTest, EachProfileGetsItsOwnTotals)
     writeFile(at("vyn_b/vyn.alia"), encodeProfileTotals(b));
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     ASSERT_EQ(app.profiles.size(), 3u);
     for (const Profile& p : app.profiles) {
@@ -153,6 +156,7 @@ TEST_F(CardTest, OnlyVynFoldersWithAReadableConfigAreProfiles)
     writeFile(at("activevyn"), "vyn_ok");
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     std::vector<std::string> found = directories();
     std::sort(found.begin(), found.end());
@@ -164,6 +168,7 @@ TEST_F(CardTest, MissingDataRootIsCreatedForItsOwnerOnly)
     app.dataRoot = at("card/");
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     struct stat st;
     ASSERT_EQ(stat(at("card").c_str(), &st), 0);
@@ -175,6 +180,7 @@ TEST_F(CardTest, MissingDataRootIsCreatedForItsOwnerOnly)
     // Usable afterwards: a profile made there is found.
     makeProfile(app.dataRoot, "vyn_new", "New");
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(directories(), std::vector<std::string>{"vyn_new"});
 }
 
@@ -183,6 +189,7 @@ TEST_F(CardTest, OnlyOneFolderLevelIsCreated)
     app.dataRoot = at("sd/vyn/");
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     EXPECT_FALSE(fileExists(at("sd")));
     EXPECT_TRUE(app.profiles.empty());
@@ -192,11 +199,13 @@ TEST_F(CardTest, OnlyOneFolderLevelIsCreated)
 TEST_F(CardTest, NoProfilesMessageIsRaisedOncePerRun)
 {
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(app.promptState, NoProfiles);
     EXPECT_TRUE(app.noProfilesShown);
 
     app.promptState = 0;  // the player closed it
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(app.promptState, 0);
     EXPECT_TRUE(app.noProfilesShown);
 }
@@ -205,17 +214,20 @@ TEST_F(CardTest, NoProfilesMessageComesAtTheFirstRediscoveryThatFindsNone)
 {
     makeProfile(app.dataRoot, "vyn_only", "Only");
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(app.promptState, 0);
     app.currentProfile = 0;
 
     std::remove(at("vyn_only/vyn.cfg").c_str());
     rmdir(at("vyn_only").c_str());
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_TRUE(app.profiles.empty());
     EXPECT_EQ(app.promptState, NoProfiles);
 
     app.promptState = 0;
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(app.promptState, 0);
 }
 
@@ -224,11 +236,13 @@ TEST_F(CardTest, RediscoveryForgetsDeletedProfiles)
     for (const char* name : {"vyn_a", "vyn_b", "vyn_c"})
         makeProfile(app.dataRoot, name, name);
     discoverProfiles();
+    loadDiscoveredProfiles();
     ASSERT_EQ(app.profiles.size(), 3u);
 
     std::remove(at("vyn_b/vyn.cfg").c_str());
     rmdir(at("vyn_b").c_str());
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     std::vector<std::string> found = directories();
     std::sort(found.begin(), found.end());
@@ -249,6 +263,7 @@ TEST_F(CardTest, BadConfigsGiveProfilesWithEmptyFieldsAndChangeNothing)
     const auto before = snapshot(card.path());
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     EXPECT_EQ(app.profiles.size(), 4u);
     for (const Profile& p : app.profiles) {
@@ -271,7 +286,8 @@ TEST_F(SdlCardTest, DiscoveryReleasesTheIconsOfTheOldList)
     app.ranking.completedIcons[4] = icon();
     makeProfile(app.dataRoot, "vyn_a", "A");
 
-    discoverProfiles();  // a leak or a double free shows under the sanitizers
+    discoverProfiles();
+    loadDiscoveredProfiles();  // a leak or a double free shows under the sanitizers
 
     for (SDL_Surface* s : app.gameRecord.icons)
         EXPECT_EQ(s, nullptr);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/discovery.h"
 #include "actions/menu_actions.h"
 #include "app/app_state.h"
 #include "app/program.h"
@@ -119,6 +120,7 @@ int run(const std::string& root, const std::string& path)
         return 0;
     }
     discoverProfiles();
+    loadDiscoveredProfiles();
     app.currentProfile = profileIndex(profileName);
     if (app.currentProfile < 0)
         return fail("no profile " + std::string(profileName));
@@ -167,6 +169,7 @@ void snapshot(const std::string& root)
 {
     app.dataRoot = root;
     discoverProfiles();
+    loadDiscoveredProfiles();
     for (size_t i = 0; i < app.profiles.size(); ++i) {
         std::cout << "profile\t" << app.profiles[i].directory << "\t" << app.profiles[i].name << "\n";
         app.currentProfile = int(i);
