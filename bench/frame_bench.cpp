@@ -14,6 +14,10 @@
 //             changes the player (language, ranking and its icons, sound)
 //   flip      the record browser with R pressed every frame: each frame
 //             loads the next game (items, texts, up to 50 pictures)
+//   shown     the profile card, each frame then copied into a landscape
+//             framebuffer's memory as the console's layer does
+//   turned    the same into a portrait framebuffer, turned a quarter (the
+//             console's display where it stays portrait)
 // scripts/bench.sh runs each twice with different frame counts and divides
 // the difference, so start-up cost drops out. With VYN_BENCH_PLAIN=1 in the
 // environment the drawing speed-ups are off (every text rendered anew, keyed
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "bench/bench_support.h"
@@ -32,6 +37,7 @@
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
 #include "platform/buttons.h"
+#include "platform/wiz_frame.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
 #include "records/record_store.h"
@@ -40,7 +46,7 @@
 
 static int usage()
 {
-    std::fprintf(stderr, "usage: frame_bench empty|card|browser|editor|keyboard|menu|turn|flip FRAMES [DATA_ROOT]\n");
+    std::fprintf(stderr, "usage: frame_bench empty|card|browser|editor|keyboard|menu|turn|flip|shown|turned FRAMES [DATA_ROOT]\n");
     return 2;
 }
 
@@ -83,6 +89,24 @@ int main(int argc, char** argv)
 
     // The button pressed before every frame, if any.
     int press = -1;
+    // Where the frame goes after the flip, as on the console.
+    bool show = false;
+    wiz::Rotation rotation = wiz::Rotation::None;
+    wiz::FrameLayout layout;
+    layout.width = screenWidth;
+    layout.height = screenHeight;
+    layout.lineBytes = screenWidth * 2;
+    if (scenario == "shown" || scenario == "turned") {
+        show = true;
+        if (scenario == "turned") {
+            rotation = wiz::Rotation::Clockwise;
+            layout.width = screenHeight;
+            layout.height = screenWidth;
+            layout.lineBytes = screenHeight * 2;
+        }
+        scenario = "card";
+    }
+    std::vector<uint32_t> framebuffer(size_t(layout.lineBytes) * layout.height / 4);
     if (scenario == "turn") {
         press = ButtonRight;
         scenario = "card";
@@ -123,6 +147,9 @@ int main(int argc, char** argv)
         if (press >= 0)
             pushBenchButton(press);
         runFrame();
+        if (show)
+            wiz::copyFrame(static_cast<const uint8_t*>(app.screen->pixels), app.screen->pitch, app.screen->w,
+                           app.screen->h, rotation, layout, reinterpret_cast<uint8_t*>(framebuffer.data()));
     }
     std::printf("%s: %d frames\n", argv[1], frames);
     return 0;

@@ -101,7 +101,7 @@ if [[ " $parts " == *" frames "* ]]; then
   emulated "$runtime/vyn-card" demo "$demo"
   echo "Per frame (demo card):"
   printf '%-10s %14s %10s %10s %9s %9s\n' scenario "instructions" "I misses" "D misses" "est. ms" "% of 16ms"
-  for s in ${BENCH_SCENARIOS:-empty card browser editor keyboard menu turn flip}; do
+  for s in ${BENCH_SCENARIOS:-empty card browser editor keyboard menu turn flip shown turned}; do
     fresh "$demo"; a=$(counted "$frame_bench" "$s" 20 "$work/card")
     fresh "$demo"; b=$(counted "$frame_bench" "$s" 120 "$work/card")
     row "$s" "$(diff "$b" "$a" 100)" share

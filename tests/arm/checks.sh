@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The console build's checks on the ARM programs under user-mode emulation.
 #   checks.sh card_tool | session | sdk_game | package | program_without_buttons
-#             | frames SCENARIO
+#             | standin | instructions | frames SCENARIO
 # The environment (set by CTest) names the emulator command (VYN_ARM_RUNNER),
 # the ARM programs, the runtime folder, and the host build they are compared
 # with (VYN_HOST_BUILD, a build with VYN_CONSOLE_CHECKS=ON).
 set -eu
 
-check=${1:?usage: checks.sh card_tool|session|sdk_game|package|program_without_buttons|frames SCENARIO}
+check=${1:?usage: checks.sh card_tool|session|sdk_game|package|program_without_buttons|standin|instructions|frames SCENARIO}
 read -r -a arm <<< "$VYN_ARM_RUNNER"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -212,18 +212,23 @@ package)
   done
   [ -f "$VYN_PACKAGE/sdk/vyn_sdk.h" ] && [ -f "$VYN_PACKAGE/sdk/libvynsdk.a" ] || fail "the package lacks the game kit"
   # The launcher, started from elsewhere, runs the program in its own folder
-  # with the arguments it was given (a stand-in program reports both).
+  # with the arguments it was given (a stand-in program reports both), then
+  # the display reset; the console's menu after it is checked in the
+  # stand-in root (this machine has no /usr/gp2x).
   cp -r "$folder" "$work/card folder"
   printf '#!/bin/sh\necho "$PWD|$*"\n' > "$work/card folder/vyn"
-  out=$(cd / && sh "$work/card folder/vyn.gpe" one two)
-  [ "$out" = "$work/card folder|one two" ] || fail "the launcher ran the program as '$out'"
+  printf '#!/bin/sh\necho "reset $PWD|$*"\n' > "$work/card folder/vyn-probe"
+  out=$(cd / && sh "$work/card folder/vyn.gpe" one two 2> /dev/null || true)
+  [ "$out" = "$work/card folder|one two
+reset $work/card folder|--portrait" ] || fail "the launcher ran the program as '$out'"
   # The real program under emulation through the launcher: without buttons
   # it ends at once with status 0.
   printf '#!/bin/sh\nexec %s "$PWD/vyn.arm" "$@"\n' "$VYN_ARM_RUNNER" > "$work/card folder/vyn"
+  printf '#!/bin/sh\n"$@" > /dev/null; echo "vyn ended with status $?"\n' > "$work/card folder/status"
   cp "$folder/vyn" "$work/card folder/vyn.arm"
-  status=0
-  (cd / && sh "$work/card folder/vyn.gpe") > "$work/out.txt" 2>&1 || status=$?
-  [ "$status" -eq 0 ] || { cat "$work/out.txt"; fail "the packaged program ended with status $status"; }
+  sed -i 's|^  \./vyn "\$@"$|  ./status ./vyn "$@"|' "$work/card folder/vyn.gpe"
+  (cd / && sh "$work/card folder/vyn.gpe") > "$work/out.txt" 2>&1 || true
+  grep -qx "vyn ended with status 0" "$work/out.txt" || { cat "$work/out.txt"; fail "the packaged program did not end with status 0"; }
   [ "$failed" -eq 0 ] && echo "the package holds the ARM program, the card tool, media/, lang/, the kit and a working launcher"
   ;;
 
@@ -260,6 +265,7 @@ standin)
   head -c 153600 /dev/zero > "$root/dev/fb0"
   head -c 4 /dev/zero > "$root/dev/GPIO"
   : > "$root/dev/dsp"
+  : > "$root/dev/mixer"
   : > "$root/dev/input/event0"
   # The console's menu: a program of this machine (static, so that it runs
   # inside the root) that notes where it was started.
@@ -269,6 +275,39 @@ standin)
   # -strace lists every system call (on the error output) for the audit.
   in_root() {  # command line run in the root, from the program's folder
     chroot "$root" /bin/busybox sh -c "cd /game/vyn && $1"
+  }
+  fd_of() {  # strace path: the descriptor the program opened the path as
+    grep -aE "^[0-9]+ open(at)?\((AT_FDCWD,)?\"$2\"" "$1" | head -1 | sed -nE 's/.* = ([0-9]+)$/\1/p'
+  }
+  lcd_lines() {  # strace: the line numbers of the display control ioctl
+    grep -anE "^[0-9]+ ioctl\([0-9]+,0x4008445a," "$1" | cut -d: -f1
+  }
+  device_calls() {  # strace of a whole run that ended through the menu
+    local trace=$1 fb gpio mixer lcd first_frame last_frame menu
+    fb=$(fd_of "$trace" /dev/fb0); gpio=$(fd_of "$trace" /dev/GPIO); mixer=$(fd_of "$trace" /dev/mixer)
+    lcd=$(lcd_lines "$trace")
+    first_frame=$(grep -anE "^[0-9]+ pwrite64\($fb," "$trace" | head -1 | cut -d: -f1)
+    last_frame=$(grep -anE "^[0-9]+ pwrite64\($fb," "$trace" | tail -1 | cut -d: -f1)
+    menu=$(grep -anE '^[0-9]+ execve\("/usr/gp2x/gp2xmenu"' "$trace" | tail -1 | cut -d: -f1)
+    if [ -z "$lcd" ] || [ -z "$first_frame" ] || [ "$(head -1 <<< "$lcd")" -gt "$first_frame" ]; then
+      fail "the display control ioctl was not sent before the first frame"
+    elif [ -z "$menu" ] || [ "$(tail -1 <<< "$lcd")" -lt "$last_frame" ] || [ "$(tail -1 <<< "$lcd")" -gt "$menu" ]; then
+      fail "the display control ioctl was not sent between the last frame and the menu"
+    else
+      echo "display control ioctl: $(wc -l <<< "$lcd") times, before the first frame and before the menu"
+    fi
+    if grep -aqE "^[0-9]+ pread64\($gpio," "$trace"; then
+      fail "the button device was read with pread"
+    elif ! grep -aqE "^[0-9]+ read\($gpio," "$trace"; then
+      fail "the button device was not read"
+    else
+      echo "button device: $(grep -acE "^[0-9]+ read\($gpio," "$trace") plain reads, no pread"
+    fi
+    if [ -n "$mixer" ] && grep -aqE "^[0-9]+ ioctl\($mixer,SOUND_MIXER_WRITE_PCM,17990\)" "$trace"; then
+      echo "volume up set the mixer's PCM level to 70"
+    else
+      fail "volume up did not set the mixer (SOUND_MIXER_WRITE_PCM 70/70 on /dev/mixer)"
+    fi
   }
   arm_in_root='/qemu-arm-static -strace -cpu arm926 -r 2.6.24'
   in_root "exec $arm_in_root ./vyn" > "$work/program.txt" 2>&1 &
@@ -293,7 +332,7 @@ standin)
     printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))" |
       dd of="$root/dev/GPIO" conv=notrunc status=none
   }
-  declare -A bit=([Up]=0 [Left]=2 [Down]=4 [Right]=6 [Menu]=8 [L]=10 [R]=11 [B]=13 [X]=14 [Y]=15)
+  declare -A bit=([Up]=0 [Left]=2 [Down]=4 [Right]=6 [Menu]=8 [L]=10 [R]=11 [B]=13 [X]=14 [Y]=15 [VolumeUp]=16)
   press() {
     buttons $((1 << ${bit[$1]}))
     wait_frames 2 || fail "the program stopped drawing while $1 was held"
@@ -339,6 +378,7 @@ standin)
   walk Down X Right Right X Down Right X =keyboard-typed
   walk Down Left Left X Up Right Right Right Right Right Right Right Right Right Right X =keyboard-closed
   walk Down Down Right X =card-new
+  walk VolumeUp
   walk Menu Down Down B =farewell
   buttons $((1 << ${bit[B]}))
   for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
@@ -352,6 +392,12 @@ standin)
   [ "$(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null)" = "gp2xmenu started in /usr/gp2x" ] ||
     fail "the console menu was not started from /usr/gp2x"
   [ "$failed" -eq 0 ] && echo "the packaged program walked through every screen in the stand-in root, frame for frame the host build's, and handed over to the console menu"
+
+  # The devices as the program used them (its -strace output): the display
+  # control ioctl before the first frame and again after the last one,
+  # before the menu takes over; the button device read, never pread; the
+  # mixer set on volume up (a mixer that tells no level starts from 60).
+  device_calls "$work/program.txt"
 
   # The same root with a sound device that works (SDL's dummy sound
   # driver): the sound thread's calls join the audit. Start, a few frames,
@@ -372,14 +418,28 @@ standin)
       fail "vyn-card $command failed in the root"
   done
 
-  # The probe, as a player would run it: buttons, a touch through the
-  # calibration file, then menu + select.
+  # The probe, as a player would run it: the arrow (up), the four crosses
+  # on the touchscreen (10 raw units a pixel, from 0), the clocks, a button
+  # and a touch through the calibration file, then menu + select.
   printf '80 0 -6400 0 60 2000 1000\n' > "$root/etc/pointercal"
   : > "$root/dev/input/event0"
+  rm -f "$root/tmp/gp2xmenu.txt"
   buttons 0
   in_root "exec $arm_in_root ./vyn-probe" > "$work/program-probe.txt" 2>&1 &
   program=$!
   wait_frames 5 || fail "the probe drew no frames"
+  press Up
+  tap() {  # raw x, raw y: one touch of five samples and its release
+    touch_event 3 0 "$1"; touch_event 3 1 "$2"; touch_event 1 330 1; touch_event 0 0 0
+    for _ in 1 2 3 4; do touch_event 3 0 "$1"; touch_event 0 0 0; done
+    touch_event 1 330 0; touch_event 0 0 0
+  }
+  for corner in "120 120" "3070 120" "3070 2270" "120 2270"; do
+    wait_frames 3 || fail "the probe stopped drawing before a corner"
+    tap $corner
+  done
+  wait_frames 3 || fail "the probe stopped drawing after the corners"
+  sleep 4  # the clocks
   press B
   touch_event 3 0 2080; touch_event 3 1 1000; touch_event 1 330 1; touch_event 0 0 0
   touch_event 1 330 0; touch_event 0 0 0
@@ -387,15 +447,82 @@ standin)
   buttons $(((1 << ${bit[Menu]}) | (1 << 9)))
   for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the probe did not end on menu + select"; }
-  probe="$root/mnt/sd/game/vyn/vyn-probe.txt"
-  for want in "kernel: Linux 2.6.24 armv5tel" "/dev/fb0: 320x240, 16 bits a pixel, 640 bytes a line (assumed: no geometry given)" \
-              "/dev/dsp opens" "touchscreen /dev/input/event0, calibrated by /etc/pointercal" "buttons 0x02000: B" \
-              "touch down: raw 2080,1000 -> screen 160,62" "buttons 0x00300: menu + select" "ended by menu + select"; do
+  buttons 0
+  folder="$root/mnt/sd/game/vyn"
+  probe="$folder/vyn-probe.txt"
+  for want in "kernel: Linux 2.6.24 armv5tel" \
+              "/dev/fb0: 320x240, 16 bits a pixel, 640 bytes a line (assumed: no geometry given); picture turned none; written at each flip" \
+              "framebuffer mapping: not tried (no memory size given)" "framebuffer write: works (read ok, write ok)" \
+              "/dev/dsp opens" "/dev/GPIO: read() works, rewound before each read" \
+              "touchscreen /dev/input/event0 (events), calibrated by /etc/pointercal" "arrow: the player pressed up" \
+              "top left: /dev/input/event0 raw 120,120" "bottom left: /dev/input/event0 raw 120,2270" \
+              "touch found: /dev/input/event0 (events), along x 0..3190, along y 0..2390" \
+              "buttons 0x02000: B" "touch: raw 2080,1000 -> screen 160,62" "buttons 0x00300: menu + select" \
+              "ended by menu + select" "wrote vyn-wiz.cfg: 11 settings"; do
     grep -qxF "$want" "$probe" 2>/dev/null || fail "vyn-probe.txt lacks the line '$want'"
   done
+  grep -q '^display control ioctl {5,0}: refused' "$probe" || fail "vyn-probe.txt does not report the display control ioctl"
+  grep -q '^clocks over [0-9]* ms of CLOCK_MONOTONIC' "$probe" || fail "vyn-probe.txt does not compare the clocks"
+  for want in touch_device=/dev/input/event0 touch_format=events touch_pointercal=0 touch_swap_xy=0 touch_x_min=0 \
+              touch_x_max=3190 touch_y_min=0 touch_y_max=2390 clock=monotonic; do
+    tr -d '\r' < "$folder/vyn-wiz.cfg" 2>/dev/null | grep -qxF "$want" || fail "vyn-wiz.cfg lacks '$want'"
+  done
+  [ "$(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null)" = "gp2xmenu started in /usr/gp2x" ] ||
+    fail "the probe did not hand over to the console menu"
+  [ "$failed" -eq 0 ] && echo "vyn-probe reported the devices, found the touchscreen's axes and wrote vyn-wiz.cfg"
+
+  # The launcher, as the console's menu starts it: after any end of the
+  # program (no button device, a signal it catches, one it cannot) the
+  # menu comes back, and the display control ioctl puts portrait back
+  # (vyn-probe --portrait). The programs run under the emulator through
+  # small scripts of the same names.
+  for p in vyn vyn-probe; do
+    mv "$folder/$p" "$folder/$p.arm"
+    printf '#!/bin/busybox sh\nexec /qemu-arm-static -strace -cpu arm926 -r 2.6.24 ./%s.arm "$@" 2>> /tmp/%s.strace\n' \
+      "$p" "$p" > "$folder/$p"
+    chmod 755 "$folder/$p"
+  done
+  launch() {  # how: early | TERM | KILL
+    rm -f "$root/tmp/gp2xmenu.txt" "$root/tmp/vyn.strace" "$root/tmp/vyn-probe.strace"
+    if [ "$1" = early ]; then
+      mv "$root/dev/GPIO" "$root/dev/GPIO.away"
+      in_root "exec sh ./vyn.gpe" > "$work/launcher-$1.txt" 2>&1 || true
+      mv "$root/dev/GPIO.away" "$root/dev/GPIO"
+    else
+      in_root "exec sh ./vyn.gpe" > "$work/launcher-$1.txt" 2>&1 &
+      local launcher=$! child
+      wait_frames 5 || fail "the program drew no frames under the launcher"
+      child=$(cat "/proc/$launcher/task/$launcher/children" 2>/dev/null | awk '{print $1}')
+      [ -n "$child" ] || child=$(pgrep -P "$launcher" | head -1)
+      [ -n "$child" ] && kill -s "$1" "$child"
+      for _ in $(seq 100); do kill -0 "$launcher" 2>/dev/null || break; sleep 0.1; done
+      kill -0 "$launcher" 2>/dev/null && { kill -9 "$launcher"; fail "the launcher did not end after SIG$1"; }
+    fi
+    cp "$root/tmp/vyn.strace" "$work/program-launcher-$1.txt" 2>/dev/null || true
+    cp "$root/tmp/vyn-probe.strace" "$work/program-reset-$1.txt" 2>/dev/null || true
+    [ "$(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null)" = "gp2xmenu started in /usr/gp2x" ] ||
+      fail "the menu did not come back after the program's $1 end"
+    [ -n "$(lcd_lines "$work/program-reset-$1.txt" 2>/dev/null)" ] ||
+      fail "the launcher did not put the display back in portrait after the program's $1 end"
+  }
+  launch early
+  [ "$(lcd_lines "$work/program-launcher-early.txt" | wc -l)" -ge 2 ] ||
+    fail "the program without a button device did not put portrait back itself"
+  launch TERM
+  [ "$(lcd_lines "$work/program-launcher-TERM.txt" | wc -l)" -ge 2 ] ||
+    fail "the program did not put portrait back on SIGTERM"
+  launch KILL
+  [ "$failed" -eq 0 ] && echo "the launcher brought the menu back, in portrait, after an early end, SIGTERM and SIGKILL"
 
   echo "== the system calls of the whole session against the console's kernel"
   bash "$(dirname "$0")/syscall-audit.sh" "$work"/program*.txt "$work"/card-*.txt || failed=1
+  ;;
+
+instructions)
+  # What emulation cannot show: instructions and kernel helpers the
+  # console lacks, in the programs that go on the card and in the kit.
+  bash "$(dirname "$0")/instruction-scan.sh" "$VYN_ARM_PROGRAM" "$VYN_ARM_CARD" "$VYN_ARM_PROBE" "$VYN_ARM_SDK_LIB" ||
+    failed=1
   ;;
 
 *)
