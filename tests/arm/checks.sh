@@ -225,6 +225,7 @@ reset $work/card folder|--portrait" ] || fail "the launcher ran the program as '
   # it ends at once with status 0.
   printf '#!/bin/sh\nexec %s "$PWD/vyn.arm" "$@"\n' "$VYN_ARM_RUNNER" > "$work/card folder/vyn"
   printf '#!/bin/sh\n"$@" > /dev/null; echo "vyn ended with status $?"\n' > "$work/card folder/status"
+  chmod 755 "$work/card folder/status"
   cp "$folder/vyn" "$work/card folder/vyn.arm"
   sed -i 's|^  \./vyn "\$@"$|  ./status ./vyn "$@"|' "$work/card folder/vyn.gpe"
   (cd / && sh "$work/card folder/vyn.gpe") > "$work/out.txt" 2>&1 || true
@@ -482,6 +483,14 @@ standin)
       "$p" "$p" > "$folder/$p"
     chmod 755 "$folder/$p"
   done
+  program_under() {  # pid word: the descendant of pid whose command line holds word
+    local pid kids
+    for pid in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+      if tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null | grep -q "$2"; then echo "$pid"; return; fi
+      kids=$(program_under "$pid" "$2")
+      [ -n "$kids" ] && { echo "$kids"; return; }
+    done
+  }
   launch() {  # how: early | TERM | KILL
     rm -f "$root/tmp/gp2xmenu.txt" "$root/tmp/vyn.strace" "$root/tmp/vyn-probe.strace"
     if [ "$1" = early ]; then
@@ -492,9 +501,9 @@ standin)
       in_root "exec sh ./vyn.gpe" > "$work/launcher-$1.txt" 2>&1 &
       local launcher=$! child
       wait_frames 5 || fail "the program drew no frames under the launcher"
-      child=$(cat "/proc/$launcher/task/$launcher/children" 2>/dev/null | awk '{print $1}')
-      [ -n "$child" ] || child=$(pgrep -P "$launcher" | head -1)
-      [ -n "$child" ] && kill -s "$1" "$child"
+      # The emulator running the program, among the launcher's descendants.
+      child=$(program_under "$launcher" vyn.arm)
+      [ -n "$child" ] && kill -s "$1" "$child" || fail "the program under the launcher was not found"
       for _ in $(seq 100); do kill -0 "$launcher" 2>/dev/null || break; sleep 0.1; done
       kill -0 "$launcher" 2>/dev/null && { kill -9 "$launcher"; fail "the launcher did not end after SIG$1"; }
     fi
