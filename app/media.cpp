@@ -1,5 +1,5 @@
-// The fixed media, the avatar part images and the sound effect: loading
-// them once at start-up and releasing them at shutdown.
+// The fixed media, the avatar part images, the fonts and the sound effect:
+// loading them once at start-up and releasing them at shutdown.
 #include "app/media.h"
 
 #include "app/app_state.h"
@@ -64,6 +64,21 @@ void loadFixedMedia()
         for (const std::string& file : app.avatarPartFiles[kind])
             images.push_back(loadKeyedImage(file));
     }
+}
+
+void openFonts()
+{
+    app.smallFont = TTF_OpenFont("media/pfcb.ttf", 8);
+    app.largeFont = TTF_OpenFont("media/pfcb.ttf", 16);
+}
+
+void closeFonts()
+{
+    if (app.smallFont)
+        TTF_CloseFont(app.smallFont);
+    if (app.largeFont)
+        TTF_CloseFont(app.largeFont);
+    app.smallFont = app.largeFont = nullptr;
 }
 
 void loadNextSound()

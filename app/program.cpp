@@ -2,6 +2,7 @@
 // the main thread, and the shutdown that hands the device back.
 #include "app/program.h"
 
+#include "actions/discovery.h"
 #include "app/app_state.h"
 #include "app/media.h"
 #include "i18n/language_catalog.h"
@@ -22,6 +23,7 @@ static const char* const windowTitle = "VYN for GP2X-Wiz (2010) by Tamsolver";
 
 void loadStartupProfile()
 {
+    loadDiscoveredProfiles();
     readActiveProfile();
     loadProfileRecords();
 }
@@ -71,8 +73,7 @@ static void openFontsAndSound()
     Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 128);
     Mix_Volume(-1, soundVolume);
     TTF_Init();
-    app.smallFont = TTF_OpenFont("media/pfcb.ttf", 8);
-    app.largeFont = TTF_OpenFont("media/pfcb.ttf", 16);
+    openFonts();
 }
 
 void releaseLoadedImages()

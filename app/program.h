@@ -5,7 +5,8 @@
 
 // The whole program; returns the exit status (or never, on a hand-over).
 int runProgram(int argc, char** argv);
-// Start-up steps that load the profile shown first.
+// Start-up steps after discoverProfiles(): every player's totals, then the
+// profile shown first.
 void loadStartupProfile();
 // Frees every image the run has loaded, each through the module that loaded
 // it: the fixed media and avatar parts, the current game's item icons, the

@@ -10,12 +10,6 @@
 #include "app/app_state.h"
 #include "profiles/avatar.h"
 #include "profiles/profile_config.h"
-#include "records/game_files.h"
-#include "records/ranking.h"
-#include "records/record_store.h"
-#include "records/game_replacement.h"
-#include "records/removal.h"
-#include "render/prompts.h"
 
 static void ensureDataRoot()
 {
@@ -47,25 +41,7 @@ static void listProfiles()
 void discoverProfiles()
 {
     ensureDataRoot();
-    // A deletion cut short left its folder out of the listing: finish it;
-    // a game replacement built whole is swapped in.
-    finishRemovals();
-    finishGameReplacements();
     scanAvatarParts();
     app.profiles.clear();
     listProfiles();
-    for (size_t i = 0; i < app.profiles.size(); ++i) {
-        app.currentProfile = static_cast<int>(i);
-        loadProfileTotals();
-    }
-    // The games, their icons and the ranking belonged to a player of the old
-    // list, who may be gone now.
-    app.gameList.clear();
-    app.currentGame = 0;
-    releaseItemIcons();
-    releaseRankingIcons();
-    if (app.profiles.empty() && !app.noProfilesShown) {
-        app.promptState = NoProfiles;
-        app.noProfilesShown = true;
-    }
 }

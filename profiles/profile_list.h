@@ -11,5 +11,7 @@
 constexpr mode_t playerFolderMode = 0700;
 
 // Makes sure the data root exists, rebuilds the avatar part lists and reads
-// every "vyn_" folder with a readable "vyn.cfg" into the profile list.
+// every "vyn_" folder with a readable "vyn.cfg" into the profile list. What
+// follows from a new list (every player's totals, the old player's games
+// and icons let go) is the caller's: loadDiscoveredProfiles().
 void discoverProfiles();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "actions/menu_actions.h"
 #include "app/app_state.h"
 #include "app/media.h"
 #include "i18n/string_table.h"
@@ -13,7 +14,6 @@
 #include "platform/platform.h"
 #include "profiles/avatar.h"
 #include "records/game_files.h"
-#include "records/menu_actions.h"
 #include "records/ranking.h"
 #include "records/record_store.h"
 #include "render/draw.h"

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "actions/menu_actions.h"
 #include "app/app_state.h"
 #include "app/media.h"
 #include "i18n/string_table.h"
 #include "platform/buttons.h"
 #include "platform/platform.h"
 #include "records/game_files.h"
-#include "records/menu_actions.h"
 #include "render/draw.h"
 #include "render/popup_menu.h"
 #include "render/prompts.h"

@@ -80,7 +80,8 @@ if [[ " $parts " == *" startup "* ]]; then
          "$build/card_bench" startup "$work/card" >/dev/null 2>&1)
     done
     start=$(inclusive "$work/plain.out" startUp)
-    discovery=$(inclusive "$work/plain.out" discoverProfiles)
+    # Discovery: the listing and what follows it (every player's totals).
+    discovery=$(( $(inclusive "$work/plain.out" discoverProfiles) + $(inclusive "$work/plain.out" loadDiscoveredProfiles) ))
     marked=$(inclusive "$work/pending.out" startUp)
     # The import proper; reading the ranking back with its ten icons
     # (loadRanking) follows at every start, marker or not.

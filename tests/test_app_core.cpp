@@ -139,9 +139,7 @@ TEST_F(MediaTest, AvatarImagesFollowTheirFileListWithNullsInPlace)
 TEST_F(MediaTest, FramesRunWithNoMediaAndNoFont)
 {
     loadFixedMedia();
-    TTF_CloseFont(app.smallFont);
-    TTF_CloseFont(app.largeFont);
-    app.smallFont = app.largeFont = nullptr;
+    closeFonts();
     makeProfile(app.dataRoot, "vyn_ann", "Ann");
     app.profiles.push_back(Profile{});
     app.profiles.back().directory = "vyn_ann";

@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "actions/discovery.h"
+#include "actions/menu_actions.h"
 #include "app/app_state.h"
 #include "app/program.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_config.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
-#include "records/menu_actions.h"
 #include "records/ranking.h"
 #include "records/record_store.h"
 #include "render/draw.h"
@@ -376,6 +377,7 @@ TEST_F(HostileCardTest, OnAReadOnlyCardDeletionsAndSavesSayNothingChanged)
     makeFullGame("other");
     makeProfile(app.dataRoot, "vyn_q", "Quinn");
     discoverProfiles();
+    loadDiscoveredProfiles();
     const int failures = inUnprivilegedChild(root.path(), [this] {
         int failed = 0;
         auto check = [&](bool ok, const char* what) {
@@ -455,6 +457,7 @@ TEST_F(HostileCardTest, AWholeTemporaryWhoseFileVanishedIsTakenUp)
 
         app.profiles.clear();
         discoverProfiles();
+        loadDiscoveredProfiles();
         ASSERT_EQ(app.profiles.size(), c.whole ? 1u : 0u);
         if (!c.whole)
             continue;
@@ -475,6 +478,7 @@ TEST_F(HostileCardTest, ALeftoverOfACutDeletionGoesAtTheNextStart)
     makeDir(app.dataRoot + "vyn.removing/1");
     makeProfile(app.dataRoot + "vyn.removing/1", "vyn_gone", "Gone");
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_FALSE(fileExists(app.dataRoot + "vyn.removing"));
     ASSERT_EQ(app.profiles.size(), 1u);
     EXPECT_EQ(app.profiles[0].directory, "vyn_p");

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "actions/discovery.h"
+#include "actions/menu_actions.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
-#include "records/menu_actions.h"
 #include "records/removal.h"
 #include "records/record_store.h"
 #include "render/prompts.h"
@@ -73,6 +74,7 @@ protected:
     void openBrowserAt(int index)
     {
         discoverProfiles();
+        loadDiscoveredProfiles();
         app.promptState = 0;
         ASSERT_EQ(app.profiles.size(), 1u);
         app.currentProfile = 0;
@@ -518,6 +520,7 @@ TEST_F(MenuActionTest, DeletingAProfileMakesThePreviousOneCurrent)
         makeGame(app.dataRoot + "vyn_bob/chess", summaryOf(1, 2, 3, 4, 5));
         std::vector<std::string> order = listingOrder(app.dataRoot);
         discoverProfiles();
+        loadDiscoveredProfiles();
         ASSERT_EQ(app.profiles.size(), 3u);
         for (int i = 0; i < 3; ++i)
             ASSERT_EQ(app.profiles[i].directory, order[i]);
@@ -543,6 +546,7 @@ TEST_F(MenuActionTest, DeletingAProfileMakesThePreviousOneCurrent)
 
         // The next start-up does not find it either.
         discoverProfiles();
+        loadDiscoveredProfiles();
         for (const Profile& p : app.profiles)
             EXPECT_NE(p.directory, gone);
     }
@@ -551,6 +555,7 @@ TEST_F(MenuActionTest, DeletingAProfileMakesThePreviousOneCurrent)
 TEST_F(MenuActionTest, DeletingTheLastProfileLeavesAnEmptyList)
 {
     discoverProfiles();
+    loadDiscoveredProfiles();
     app.promptState = 0;
     ASSERT_EQ(app.profiles.size(), 1u);
     confirm(ProfileDeleteConfirm);
@@ -575,6 +580,7 @@ TEST_F(MenuActionTest, AProfileThatIsALinkLeavesItsTargetIntact)
     makeProfile(outside.path(), "vyn_elsewhere", "Eve");
     ASSERT_EQ(symlink((outside.path() + "/vyn_elsewhere").c_str(), (app.dataRoot + "vyn_link").c_str()), 0);
     discoverProfiles();
+    loadDiscoveredProfiles();
     const auto at = std::find_if(app.profiles.begin(), app.profiles.end(),
                                  [](const Profile& p) { return p.directory == "vyn_link"; });
     ASSERT_NE(at, app.profiles.end());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/discovery.h"
 #include "app/app_state.h"
 #include "app/media.h"
 #include "app/program.h"
@@ -422,6 +423,7 @@ TEST_F(EditorScreen, DataRootAndPlayerFoldersAreMadeWithTheSameMode)
         app.dataRoot = card.path() + "/root/";
         const mode_t oldMask = umask(mask);
         discoverProfiles();
+        loadDiscoveredProfiles();
         app.promptState = 0;
         app.screenMode = ProfileEditor;
         startNewProfile();

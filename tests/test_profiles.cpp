@@ -9,6 +9,7 @@
 #include <climits>
 #include <map>
 
+#include "actions/discovery.h"
 #include "app/app_state.h"
 #include "i18n/string_table.h"
 #include "profiles/active_profile.h"
@@ -115,6 +116,7 @@ TEST_F(CardTest, ProfilesKeepTheListingOrderAndTheLastOneIsCurrent)
             expected.push_back(name);
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     EXPECT_EQ(directories(), expected);
     EXPECT_EQ(app.currentProfile, 2);
@@ -134,6 +136,7 @@ TEST_F(CardTest, EachProfileGetsItsOwnTotals)
     writeFile(at("vyn_b/vyn.alia"), encodeProfileTotals(b));
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     ASSERT_EQ(app.profiles.size(), 3u);
     for (const Profile& p : app.profiles) {
@@ -156,6 +159,7 @@ TEST_F(CardTest, OnlyVynFoldersWithAReadableConfigAreProfiles)
     writeFile(at("activevyn"), "vyn_ok");
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     std::vector<std::string> found = directories();
     std::sort(found.begin(), found.end());
@@ -258,6 +262,7 @@ TEST_F(CardTest, MissingDataRootIsCreatedForItsOwnerOnly)
     app.dataRoot = at("card/");
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     struct stat st;
     ASSERT_EQ(stat(at("card").c_str(), &st), 0);
@@ -269,6 +274,7 @@ TEST_F(CardTest, MissingDataRootIsCreatedForItsOwnerOnly)
     // Usable afterwards: a profile made there is found.
     makeProfile(app.dataRoot, "vyn_new", "New");
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(directories(), std::vector<std::string>{"vyn_new"});
 }
 
@@ -277,6 +283,7 @@ TEST_F(CardTest, OnlyOneFolderLevelIsCreated)
     app.dataRoot = at("sd/vyn/");
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     EXPECT_FALSE(fileExists(at("sd")));
     EXPECT_TRUE(app.profiles.empty());
@@ -286,11 +293,13 @@ TEST_F(CardTest, OnlyOneFolderLevelIsCreated)
 TEST_F(CardTest, NoProfilesMessageIsRaisedOncePerRun)
 {
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(app.promptState, NoProfiles);
     EXPECT_TRUE(app.noProfilesShown);
 
     app.promptState = 0;  // the player closed it
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(app.promptState, 0);
     EXPECT_TRUE(app.noProfilesShown);
 }
@@ -299,17 +308,20 @@ TEST_F(CardTest, NoProfilesMessageComesAtTheFirstRediscoveryThatFindsNone)
 {
     makeProfile(app.dataRoot, "vyn_only", "Only");
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(app.promptState, 0);
     app.currentProfile = 0;
 
     std::remove(at("vyn_only/vyn.cfg").c_str());
     rmdir(at("vyn_only").c_str());
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_TRUE(app.profiles.empty());
     EXPECT_EQ(app.promptState, NoProfiles);
 
     app.promptState = 0;
     discoverProfiles();
+    loadDiscoveredProfiles();
     EXPECT_EQ(app.promptState, 0);
 }
 
@@ -318,11 +330,13 @@ TEST_F(CardTest, RediscoveryForgetsDeletedProfiles)
     for (const char* name : {"vyn_a", "vyn_b", "vyn_c"})
         makeProfile(app.dataRoot, name, name);
     discoverProfiles();
+    loadDiscoveredProfiles();
     ASSERT_EQ(app.profiles.size(), 3u);
 
     std::remove(at("vyn_b/vyn.cfg").c_str());
     rmdir(at("vyn_b").c_str());
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     std::vector<std::string> found = directories();
     std::sort(found.begin(), found.end());
@@ -343,6 +357,7 @@ TEST_F(CardTest, BadConfigsGiveProfilesWithEmptyFieldsAndChangeNothing)
     const auto before = snapshot(card.path());
 
     discoverProfiles();
+    loadDiscoveredProfiles();
 
     EXPECT_EQ(app.profiles.size(), 4u);
     for (const Profile& p : app.profiles) {
@@ -365,7 +380,8 @@ TEST_F(SdlCardTest, DiscoveryReleasesTheIconsOfTheOldList)
     app.ranking.completedIcons[4] = icon();
     makeProfile(app.dataRoot, "vyn_a", "A");
 
-    discoverProfiles();  // a leak or a double free shows under the sanitizers
+    discoverProfiles();
+    loadDiscoveredProfiles();  // a leak or a double free shows under the sanitizers
 
     for (SDL_Surface* s : app.gameRecord.icons)
         EXPECT_EQ(s, nullptr);

@@ -22,11 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "actions/discovery.h"
+#include "actions/menu_actions.h"
 #include "app/app_state.h"
 #include "app/program.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
-#include "records/menu_actions.h"
 #include "records/record_store.h"
 #include "screens/profile_editor.h"
 #include "sdk/files.h"
@@ -120,6 +121,7 @@ int run(const std::string& root, const std::string& path)
         return 0;
     }
     discoverProfiles();
+    loadDiscoveredProfiles();
     app.currentProfile = profileIndex(profileName);
     if (app.currentProfile < 0)
         return fail("no profile " + std::string(profileName));
@@ -168,6 +170,7 @@ void snapshot(const std::string& root)
 {
     app.dataRoot = root;
     discoverProfiles();
+    loadDiscoveredProfiles();
     for (size_t i = 0; i < app.profiles.size(); ++i) {
         std::cout << "profile\t" << app.profiles[i].directory << "\t" << app.profiles[i].name << "\n";
         app.currentProfile = int(i);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
@@ -194,8 +195,7 @@ void SdlTest::SetUp()
     app.screen = SDL_SetVideoMode(screenWidth, screenHeight, 16, 0);
     ASSERT_NE(app.screen, nullptr);
     TTF_Init();
-    app.smallFont = TTF_OpenFont("media/pfcb.ttf", 8);
-    app.largeFont = TTF_OpenFont("media/pfcb.ttf", 16);
+    openFonts();
     app.dataRoot = root.path() + "/";
     // Drop any event left over from an earlier test.
     SDL_Event e;
@@ -205,11 +205,7 @@ void SdlTest::SetUp()
 
 void SdlTest::TearDown()
 {
-    if (app.smallFont)
-        TTF_CloseFont(app.smallFont);
-    if (app.largeFont)
-        TTF_CloseFont(app.largeFont);
-    app.smallFont = app.largeFont = nullptr;
+    closeFonts();
     resetAppState();
     TTF_Quit();
     SDL_Quit();

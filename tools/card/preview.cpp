@@ -96,19 +96,14 @@ struct Session {
         app = AppState{};
         app.screen = SDL_SetVideoMode(screenWidth, screenHeight, 16, 0);
         TTF_Init();
-        app.smallFont = TTF_OpenFont("media/pfcb.ttf", 8);
-        app.largeFont = TTF_OpenFont("media/pfcb.ttf", 16);
+        openFonts();
         if (!app.screen || !app.smallFont || !app.largeFont)
             throw CardError("cannot draw: " + program + " lacks media/pfcb.ttf, or SDL has no screen");
     }
     ~Session()
     {
         releaseLoadedImages();
-        if (app.smallFont)
-            TTF_CloseFont(app.smallFont);
-        if (app.largeFont)
-            TTF_CloseFont(app.largeFont);
-        app.smallFont = app.largeFont = nullptr;
+        closeFonts();
         TTF_Quit();
         SDL_Quit();
         app.screen = nullptr;

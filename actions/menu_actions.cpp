@@ -1,8 +1,9 @@
 // What the entries of the pop-up menus do: the picture countdown, the
 // farewell, and the two deletions (a whole profile, or one game's records)
 // with everything that must be reloaded after them.
-#include "records/menu_actions.h"
+#include "actions/menu_actions.h"
 
+#include "actions/discovery.h"
 #include "app/app_state.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
@@ -34,9 +35,10 @@ void deleteCurrentProfile()
         return;
     }
 
-    // Discovery removes what the rename moved away.
+    // The reload after discovery removes what the rename moved away.
     const int previous = app.currentProfile > 0 ? app.currentProfile - 1 : 0;
     discoverProfiles();
+    loadDiscoveredProfiles();
     const int count = static_cast<int>(app.profiles.size());
     if (count > 0)
         app.currentProfile = previous < count ? previous : count - 1;
