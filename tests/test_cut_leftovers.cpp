@@ -238,10 +238,13 @@ TEST_F(CutLeftoverTest, AProfileAndTheActiveMarkerAreFoundByOneRule)
             << out;
 
         // The kit.
+        // A cut marker that no longer holds a profile folder name ("vyn" of
+        // "vyn_p") is read, and refused for what it holds.
         char name[64] = "";
+        const bool usable = active.rfind("vyn_", 0) == 0;
         EXPECT_EQ(vynReadActiveProfile(app.dataRoot.c_str(), name, sizeof name),
-                  active.empty() ? VynErrorNoActiveProfile : VynOk);
-        EXPECT_EQ(std::string(name), active);
+                  active.empty() ? VynErrorNoActiveProfile : usable ? VynOk : VynErrorActiveProfile);
+        EXPECT_EQ(std::string(name), usable ? active : "");
         VynGame* game = nullptr;
         EXPECT_EQ(vynOpenGame(app.dataRoot.c_str(), "vyn_p", "g", &game), seen == "nothing" ? VynErrorNoProfile : VynOk);
         vynCloseGame(game);

@@ -249,6 +249,7 @@ TEST_F(CardTest, DiscoveryFinishesAGameReplacementCutShort)
         writeFile(at(staged + "/vyn.dat"), "");
 
         discoverProfiles();
+        loadDiscoveredProfiles();
 
         EXPECT_EQ(readFile(at("vyn_p/g/vyn.title")), c.oldThere || c.newReady ? c.expected : "");
         EXPECT_FALSE(fileExists(at("vyn.replacing")));

@@ -11,6 +11,9 @@
 #   - vyn-card validate still finds no error after that start;
 #   - that start changed no byte of any game's files (they are the games'),
 #     except where it swaps in a replacement the card tool had built whole;
+#   - for the kit's and the card tool's paths, the game then opens again
+#     through the kit, which mends its own summary a cut left behind its
+#     items and touches no other game (vyn-crash-driver reopen);
 #   - after create --replace the game is the old one or the new one, whole.
 #
 #   crash_check.sh BUILD_DIR [--every N] [PATH...]
@@ -109,6 +112,10 @@ check_card() {
   fi
   if ! out=$("$card_tool" validate "$card" 2>&1); then
     echo "    after the next start: $(echo "$out" | grep '^error' | head -3)"
+    return 1
+  fi
+  if ! out=$("$driver" reopen "$card" "$path" 2>&1); then
+    echo "    when the game opens again: $(echo "$out" | head -3)"
     return 1
   fi
   if [ "$path" = card-create-replace ] && [ -s "$work/replaced.digest" ]; then

@@ -289,8 +289,20 @@ int check(const std::string& root, const std::string& path, const std::string& s
                 pathExists(root + p.directory + "/" + game.second))
                 problem("game " + p.directory + "/" + game.second + " is on the card but not listed: it cannot be deleted");
     }
+    return failures == 0 ? 0 : 1;
+}
+
+// Apart from the program's next start, which must leave every game's files
+// as they are: the game itself starts again afterwards and opens its records
+// through the kit.
+int reopen(const std::string& root, const std::string& path)
+{
+    int failures = 0;
     if (path.compare(0, 4, "kit-") == 0 || path.compare(0, 5, "card-") == 0)
-        checkKitReopens(root, path, problem);
+        checkKitReopens(root, path, [&](const std::string& what) {
+            std::cerr << "crash-check: " << what << "\n";
+            ++failures;
+        });
     return failures == 0 ? 0 : 1;
 }
 
@@ -306,7 +318,7 @@ int prepare(const std::string& root, const std::string& path)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-        return fail("usage: vyn-crash-driver prepare|snapshot|run|check ROOT [PATH [SNAPSHOT]]");
+        return fail("usage: vyn-crash-driver prepare|snapshot|run|check|reopen ROOT [PATH [SNAPSHOT]]");
     const std::string command = argv[1];
     std::string root = argv[2];
     if (root.empty() || root.back() != '/')
@@ -324,5 +336,7 @@ int main(int argc, char** argv)
         return run(root, path);
     if (command == "check" && argc >= 5)
         return check(root, path, argv[4]);
+    if (command == "reopen")
+        return reopen(root, path);
     return fail("unknown command " + command);
 }
