@@ -55,7 +55,7 @@ static void drawScreen()
 static void finishFrame()
 {
     drawKeyboardOverlay();
-    platformFlip();
+    platformFlip(app.screen);
     if (platformCloseRequested())
         app.quitRequested = 1;
 }
@@ -89,8 +89,9 @@ void releaseLoadedImages()
 static void shutDown()
 {
     SDL_FillRect(app.screen, nullptr, 0);
-    platformFlip();
-    platformCloseButtons();
+    platformFlip(app.screen);
+    platformCloseButtons(app.joystick);
+    app.joystick = nullptr;
     releaseSound();
     releaseLoadedImages();
     platformCloseScreen();
@@ -101,17 +102,17 @@ static void shutDown()
 
 int runProgram(int argc, char** argv)
 {
-    platformConfigure(argc, argv);
+    platformConfigure(argc, argv, app.dataRoot, app.displayScale);
     scanLanguages();
     selectLanguage(startupLanguage);
 
     if (!platformInitSdl())
         return 0;
     SDL_WM_SetCaption(windowTitle, windowTitle);
-    app.screen = platformOpenScreen();
+    app.screen = platformOpenScreen(screenWidth, screenHeight, screenBytesPerPixel * 8, app.displayScale);
     if (!app.screen)
         return 0;
-    if (!platformOpenButtons())
+    if (!platformOpenButtons(app.joystick))
         return 0;
     openFontsAndSound();
 
@@ -120,13 +121,13 @@ int runProgram(int argc, char** argv)
     loadFixedMedia();
     loadNextSound();
 
-    Uint32 lastFrameEnd = SDL_GetTicks();
+    uint32_t lastFrameEnd = platformTicks();
     while (!app.quitRequested) {
         drawScreen();
-        const int delay = frameDelayFor(int32_t(SDL_GetTicks() - lastFrameEnd));
+        const int delay = frameDelayFor(int32_t(platformTicks() - lastFrameEnd));
         if (delay >= 0)
-            SDL_Delay(Uint32(delay));
-        lastFrameEnd = SDL_GetTicks();
+            platformDelay(uint32_t(delay));
+        lastFrameEnd = platformTicks();
         finishFrame();
     }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "platform/buttons.h"
 
 namespace {
 
-SDL_Surface* window = nullptr;  // the video surface; == app.screen at scale 1
+SDL_Surface* window = nullptr;  // the video surface; the screen itself at scale 1
 SDL_Surface* scaled = nullptr;  // nothing to free at scale 1
+int scale = 1;
 Uint32 videoFlags = 0;
 bool scanlines = false;
 bool closeRequested = false;
@@ -67,7 +67,7 @@ int buttonForKey(SDLKey key)
 
 }  // namespace
 
-void platformConfigure(int argc, char** argv)
+void platformConfigure(int argc, char** argv, std::string& dataRoot, int& displayScale)
 {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "-fullscreen") == 0)
@@ -75,12 +75,12 @@ void platformConfigure(int argc, char** argv)
         if (std::strcmp(argv[i], "-scanlines") == 0)
             scanlines = true;
     }
-    app.displayScale = scaleFromEnvironment();
+    displayScale = scaleFromEnvironment();
     const char* root = std::getenv("VYN_DATA_ROOT");
     if (root && *root) {
-        app.dataRoot = root;
-        if (app.dataRoot.back() != '/')
-            app.dataRoot += '/';
+        dataRoot = root;
+        if (dataRoot.back() != '/')
+            dataRoot += '/';
     }
 }
 
@@ -93,34 +93,35 @@ bool platformInitSdl()
     return true;
 }
 
-SDL_Surface* platformOpenScreen()
+SDL_Surface* platformOpenScreen(int width, int height, int bitsPerPixel, int displayScale)
 {
-    const int s = app.displayScale;
-    window = SDL_SetVideoMode(screenWidth * s, screenHeight * s, screenBytesPerPixel * 8, videoFlags);
+    scale = displayScale;
+    window = SDL_SetVideoMode(width * scale, height * scale, bitsPerPixel, videoFlags);
     if (!window)
         return nullptr;
-    if (s == 1)
+    if (scale == 1)
         return window;
-    scaled = SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, screenHeight, 16, 0, 0, 0, 0);
+    scaled = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bitsPerPixel, 0, 0, 0, 0);
     if (scanlines)
         buildDarkerTable();
     return scaled;
 }
 
-void platformFlip()
+void platformFlip(SDL_Surface* screen)
 {
     if (!window)
         return;
-    const int s = app.displayScale;
-    if (s > 1 && scaled && window->format->BytesPerPixel == 2) {
+    const int s = scale;
+    if (s > 1 && screen && screen == scaled && screen->format->BytesPerPixel == 2 &&
+        window->format->BytesPerPixel == 2) {
         if (SDL_MUSTLOCK(window))
             SDL_LockSurface(window);
-        for (int y = 0; y < screenHeight; ++y) {
-            const Uint16* from = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(scaled->pixels) + y * scaled->pitch);
+        for (int y = 0; y < screen->h; ++y) {
+            const Uint16* from = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(screen->pixels) + y * screen->pitch);
             for (int dy = 0; dy < s; ++dy) {
                 Uint16* to = reinterpret_cast<Uint16*>(static_cast<Uint8*>(window->pixels) + (y * s + dy) * window->pitch);
                 const bool dim = scanlines && dy == s - 1;
-                for (int x = 0; x < screenWidth; ++x) {
+                for (int x = 0; x < screen->w; ++x) {
                     const Uint16 p = dim ? darker[from[x]] : from[x];
                     for (int dx = 0; dx < s; ++dx)
                         *to++ = p;
@@ -133,19 +134,18 @@ void platformFlip()
     SDL_Flip(window);
 }
 
-bool platformOpenButtons()
+bool platformOpenButtons(SDL_Joystick*& joystick)
 {
     // A pad attached to the desktop is used too; without one the keyboard
     // pad below stands in for it.
-    if (SDL_NumJoysticks() > 0)
-        app.joystick = SDL_JoystickOpen(0);
+    joystick = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;
     return true;
 }
 
-void platformCloseButtons()
+void platformCloseButtons(SDL_Joystick* joystick)
 {
-    if (SDL_JoystickOpened(0))
-        SDL_JoystickClose(app.joystick);
+    if (joystick && SDL_JoystickOpened(0))
+        SDL_JoystickClose(joystick);
 }
 
 int platformPollEvent(SDL_Event* event)
@@ -176,6 +176,16 @@ int platformPollEvent(SDL_Event* event)
 bool platformCloseRequested()
 {
     return closeRequested;
+}
+
+uint32_t platformTicks()
+{
+    return SDL_GetTicks();
+}
+
+void platformDelay(uint32_t milliseconds)
+{
+    SDL_Delay(milliseconds);
 }
 
 void platformCloseScreen()

@@ -1,134 +1,280 @@
 // The console's platform layer. It talks to the kernel's devices itself and
-// uses SDL only for drawing into memory, timing and sound:
-//  - the 320 x 240 screen surface is written to the framebuffer at each flip
-//    (SDL runs on its dummy video driver underneath);
-//  - the button device is read at each poll and every change becomes a
-//    joystick 0 button event, as the screens expect;
-//  - the touchscreen's events become mouse events in screen pixels;
+// uses SDL only for drawing into memory and sound:
+//  - the display is switched to landscape with the display control ioctl
+//    and back to portrait whenever the program ends (also on a fatal
+//    signal); where it stays portrait each frame is turned in software;
+//  - each flip copies the screen surface into the mapped framebuffer (or
+//    writes it to the device where mapping fails);
+//  - the button device is read with plain read() at each round of polls and
+//    every change becomes a joystick 0 button event, as the screens expect;
+//    the volume buttons step the OSS mixer;
+//  - the touchscreen's samples become mouse events in screen pixels;
+//  - frames are paced on the monotonic clock;
 //  - sound goes through SDL's OSS driver;
 //  - the data root is the memory card's, and the console's menu takes over
 //    at exit.
-// wiz_devices.h lists every device path and rule used here.
+// wiz_devices.h lists every device path and rule used here; vyn-wiz.cfg
+// beside the program (written by vyn-probe) may change the unverified ones.
 #include "platform/platform.h"
 
 #include <fcntl.h>
 #include <linux/fb.h>
 #include <linux/input.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "platform/wiz_devices.h"
+#include "platform/wiz_frame.h"
 #include "platform/wiz_input.h"
 #include "platform/wiz_report.h"
+#include "platform/wiz_settings.h"
+#include "platform/wiz_touch.h"
 #include "sdk/files.h"
 
 namespace {
 
-// The kernel's input event on a 32-bit ARM kernel of the console's age: a
-// 32-bit time, type, code, value (16 bytes). Read as bytes so that no C
-// library's idea of the time type changes it.
-constexpr int inputEventBytes = 16;
-constexpr uint16_t evSyn = 0x00, evKey = 0x01, evAbs = 0x03;
-constexpr uint16_t absX = 0x00, absY = 0x01, absPressure = 0x18, btnTouch = 0x14a;
+wiz::Settings settings;
+std::vector<std::string> settingsNotes;
 
 struct Framebuffer {
     int fd = -1;
-    int width = wiz::fallbackWidth;
-    int height = wiz::fallbackHeight;
-    int bitsPerPixel = wiz::fallbackBitsPerPixel;
-    int lineBytes = wiz::fallbackWidth * wiz::fallbackBitsPerPixel / 8;
-    long offset = 0;  // the visible page's first byte
-    bool told = false;  // the geometry came from the framebuffer itself
+    wiz::FrameLayout layout;
+    long offset = 0;         // the visible page's first byte
+    bool told = false;       // the geometry came from the framebuffer itself
+    bool fixedTold = false;  // and its memory's size
+    unsigned long memoryBytes = 0;
+    int ioctlResult = 0;  // the landscape ioctl's answer: 0, or the errno
+    bool ioctlSent = false;
+    wiz::Rotation rotation = wiz::Rotation::None;
+    uint8_t* mapped = nullptr;
+    size_t mappedBytes = 0;
+    int mapError = 0;
+    bool seekless = false;  // pwrite refused: lseek + write
     std::vector<uint8_t> frame;
+    long framesShown = 0;
+    long framesLost = 0;
+    int lastWriteError = 0;
 } fb;
 
+// Read by the signal handler: plain values only.
+volatile sig_atomic_t portraitFd = -1;
+bool exitHookSet = false;
+
 int buttonFd = -1;
+bool buttonSeekable = true;
+bool buttonReadFailed = false;
 uint32_t heldBefore = 0;
 bool buttonsReadThisRound = false;
 std::deque<SDL_Event> pending;
 
+int mixerFd = -1;
+int volume = -1;  // unknown until the mixer tells it or the first step
+
 struct Touch {
     int fd = -1;
-    wiz::TouchCalibration calibration;
-    int rawX = 0, rawY = 0;
-    bool down = false, downBefore = false;
-    int x = 0, y = 0;
     std::string path;
-    std::vector<uint8_t> partial;  // an event cut by the end of what was read
+    wiz::TouchStream stream;
+    wiz::TouchPress press;
+    wiz::TouchCalibration calibration;
+    int width = wiz::fallbackWidth, height = wiz::fallbackHeight;  // the picture's size
+    int rawX = 0, rawY = 0, x = 0, y = 0;
 } touch;
 
-void openFramebuffer()
+void sendLcdControl(int fd, unsigned mode)
 {
+    unsigned argument[2] = {mode, 0};
+    ioctl(fd, wiz::lcdControlIoctl, argument);
+}
+
+// The display back in portrait for the console's menu, once.
+void restorePortrait()
+{
+    const int fd = portraitFd;
+    portraitFd = -1;
+    if (fd >= 0)
+        sendLcdControl(fd, wiz::lcdPortrait);
+}
+
+void onFatalSignal(int signal)
+{
+    restorePortrait();  // one ioctl: safe in a signal handler
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void onExit()
+{
+    restorePortrait();
+}
+
+// An early return, a crash, an abort or a kill that can be caught still
+// leaves the display in portrait (the launcher covers the rest).
+void guardPortrait()
+{
+    if (!exitHookSet) {
+        std::atexit(onExit);
+        exitHookSet = true;
+    }
+    for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        std::signal(s, onFatalSignal);
+}
+
+bool readGeometry()
+{
+    fb_var_screeninfo var;
+    std::memset(&var, 0, sizeof var);
+    if (ioctl(fb.fd, FBIOGET_VSCREENINFO, &var) != 0 || var.xres == 0 || var.yres == 0 ||
+        (var.bits_per_pixel != 16 && var.bits_per_pixel != 32))
+        return false;
+    wiz::FrameLayout& l = fb.layout;
+    l.width = int(var.xres);
+    l.height = int(var.yres);
+    l.bitsPerPixel = int(var.bits_per_pixel);
+    l.lineBytes = l.width * l.bitsPerPixel / 8;
+    fb_fix_screeninfo fix;
+    std::memset(&fix, 0, sizeof fix);
+    fb.fixedTold = false;
+    if (ioctl(fb.fd, FBIOGET_FSCREENINFO, &fix) == 0) {
+        if (int(fix.line_length) >= l.lineBytes)
+            l.lineBytes = int(fix.line_length);
+        fb.memoryBytes = fix.smem_len;
+        fb.fixedTold = fix.smem_len > 0;
+    }
+    fb.offset = long(var.yoffset) * l.lineBytes + long(var.xoffset) * l.bitsPerPixel / 8;
+    return true;
+}
+
+void mapFramebuffer()
+{
+    // Only a framebuffer that told its memory's size is mapped (a plain
+    // file standing in for it is written).
+    const size_t needed = size_t(fb.offset) + size_t(fb.layout.lineBytes) * fb.layout.height;
+    if (!settings.mapFramebuffer || !fb.fixedTold || fb.memoryBytes < needed)
+        return;
+    void* at = mmap(nullptr, fb.memoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fb.fd, 0);
+    if (at == MAP_FAILED) {
+        fb.mapError = errno;
+        return;
+    }
+    fb.mapped = static_cast<uint8_t*>(at);
+    fb.mappedBytes = fb.memoryBytes;
+}
+
+void openFramebuffer(int width, int height)
+{
+    fb = Framebuffer();
+    fb.layout.width = wiz::fallbackWidth;
+    fb.layout.height = wiz::fallbackHeight;
+    fb.layout.bitsPerPixel = wiz::fallbackBitsPerPixel;
+    fb.layout.lineBytes = wiz::fallbackWidth * wiz::fallbackBitsPerPixel / 8;
     fb.fd = open(wiz::framebufferPath, O_RDWR | O_CLOEXEC);
     if (fb.fd < 0) {
         std::fprintf(stderr, "vyn: cannot open %s (%s); the screen stays dark\n", wiz::framebufferPath,
                      std::strerror(errno));
         return;
     }
-    fb_var_screeninfo var;
-    fb_fix_screeninfo fix;
-    std::memset(&var, 0, sizeof var);
-    std::memset(&fix, 0, sizeof fix);
-    if (ioctl(fb.fd, FBIOGET_VSCREENINFO, &var) == 0 && var.xres > 0 && var.yres > 0 &&
-        (var.bits_per_pixel == 16 || var.bits_per_pixel == 32)) {
-        fb.width = int(var.xres);
-        fb.height = int(var.yres);
-        fb.bitsPerPixel = int(var.bits_per_pixel);
-        fb.lineBytes = fb.width * fb.bitsPerPixel / 8;
-        if (ioctl(fb.fd, FBIOGET_FSCREENINFO, &fix) == 0 && int(fix.line_length) >= fb.lineBytes)
-            fb.lineBytes = int(fix.line_length);
-        fb.offset = long(var.yoffset) * fb.lineBytes + long(var.xoffset) * fb.bitsPerPixel / 8;
-        fb.told = true;
+    if (settings.lcdIoctl) {
+        // Landscape before the first frame; whatever ends the program puts
+        // portrait back.
+        unsigned argument[2] = {wiz::lcdLandscape, 0};
+        fb.ioctlResult = ioctl(fb.fd, wiz::lcdControlIoctl, argument) == 0 ? 0 : errno;
+        fb.ioctlSent = true;
+        portraitFd = fb.fd;
+        guardPortrait();
     }
-    fb.frame.assign(size_t(fb.lineBytes) * fb.height, 0);
+    fb.told = readGeometry();
+    fb.rotation = wiz::rotationFor(width, height, fb.layout, settings.portraitTurn);
+    mapFramebuffer();
+    if (!fb.mapped)
+        fb.frame.assign(size_t(fb.layout.lineBytes) * fb.layout.height, 0);
 }
 
-// The screen surface into the frame buffer's layout: top left, clipped, in
-// the framebuffer's pixel size.
-void writeFrame(const SDL_Surface* screen)
+bool writeWhole(const uint8_t* data, size_t left, off_t at)
 {
-    if (fb.fd < 0 || !screen)
-        return;
-    const int w = screen->w < fb.width ? screen->w : fb.width;
-    const int h = screen->h < fb.height ? screen->h : fb.height;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* from = static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch;
-        uint8_t* to = fb.frame.data() + size_t(y) * fb.lineBytes;
-        if (fb.bitsPerPixel == 16) {
-            std::memcpy(to, from, size_t(w) * 2);
-            continue;
-        }
-        for (int x = 0; x < w; ++x) {
-            const unsigned p = unsigned(from[2 * x]) | unsigned(from[2 * x + 1]) << 8;
-            const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-            const uint32_t rgb = (r << 19 | (r >> 2) << 16) | (g << 10 | (g >> 4) << 8) | (b << 3 | b >> 2);
-            std::memcpy(to + 4 * x, &rgb, 4);
-        }
-    }
-    const uint8_t* data = fb.frame.data();
-    size_t left = fb.frame.size();
-    off_t at = fb.offset;
-    while (left > 0) {
-        const ssize_t n = pwrite(fb.fd, data, left, at);
-        if (n <= 0) {
+    if (!fb.seekless) {
+        while (left > 0) {
+            const ssize_t n = pwrite(fb.fd, data, left, at);
             if (n < 0 && errno == EINTR)
                 continue;
-            return;
+            if (n < 0 && errno == ESPIPE) {
+                fb.seekless = true;
+                break;
+            }
+            if (n <= 0) {
+                fb.lastWriteError = n < 0 ? errno : EIO;
+                return false;
+            }
+            data += n;
+            left -= size_t(n);
+            at += n;
+        }
+        if (left == 0)
+            return true;
+    }
+    if (lseek(fb.fd, at, SEEK_SET) < 0 && errno != ESPIPE) {
+        fb.lastWriteError = errno;
+        return false;
+    }
+    while (left > 0) {
+        const ssize_t n = write(fb.fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fb.lastWriteError = n < 0 ? errno : EIO;
+            return false;
         }
         data += n;
         left -= size_t(n);
-        at += n;
     }
+    return true;
+}
+
+// The screen surface into the framebuffer: into its memory where it is
+// mapped, else through a frame in memory written to the device. A frame
+// that cannot be shown is counted.
+void showFrame(const SDL_Surface* screen)
+{
+    if (fb.fd < 0 || !screen || screen->format->BytesPerPixel != 2) {
+        ++fb.framesLost;
+        return;
+    }
+    const uint8_t* pixels = static_cast<const uint8_t*>(screen->pixels);
+    if (fb.mapped) {
+        wiz::copyFrame(pixels, screen->pitch, screen->w, screen->h, fb.rotation, fb.layout, fb.mapped + fb.offset);
+        ++fb.framesShown;
+        return;
+    }
+    wiz::copyFrame(pixels, screen->pitch, screen->w, screen->h, fb.rotation, fb.layout, fb.frame.data());
+    if (writeWhole(fb.frame.data(), fb.frame.size(), fb.offset))
+        ++fb.framesShown;
+    else
+        ++fb.framesLost;
+}
+
+void closeFramebuffer()
+{
+    if (fb.mapped)
+        munmap(fb.mapped, fb.mappedBytes);
+    fb.mapped = nullptr;
+    if (fb.fd >= 0) {
+        restorePortrait();
+        close(fb.fd);
+    }
+    fb.fd = -1;
 }
 
 void queueButton(int button, bool down)
@@ -143,17 +289,46 @@ void queueButton(int button, bool down)
     pending.push_back(event);
 }
 
-// Reads the button word from the device's start (a plain file standing in
-// for it works the same) and queues one event per changed button.
+void openMixer()
+{
+    mixerFd = open(wiz::mixerPath, O_RDWR | O_CLOEXEC);
+    int word = 0;
+    if (mixerFd >= 0 && ioctl(mixerFd, wiz::mixerReadPcm, &word) == 0)
+        volume = wiz::mixerLevel(word);
+}
+
+// The volume buttons: the console's system leaves them to the program.
+void stepVolume(int direction)
+{
+    if (mixerFd < 0)
+        return;
+    if (volume < 0) {
+        int word = 0;
+        volume = ioctl(mixerFd, wiz::mixerReadPcm, &word) == 0 ? wiz::mixerLevel(word) : wiz::fallbackVolume;
+    }
+    volume = wiz::steppedVolume(volume, direction);
+    int word = wiz::mixerWord(volume);
+    ioctl(mixerFd, wiz::mixerWritePcm, &word);
+}
+
+// Reads the button word and queues one event per changed button. A word
+// that cannot be read counts as nothing held.
 void readButtons()
 {
     if (buttonFd < 0)
         return;
-    const uint32_t held = wiz::heldButtons(wiz::rawButtonWord());
+    uint32_t word = 0;
+    buttonReadFailed = !wiz::readButtonWord(buttonFd, buttonSeekable, word);
+    const uint32_t held = wiz::heldButtons(word);
     uint32_t now = heldBefore;
     for (int b = wiz::firstChange(now, held); b >= 0; b = wiz::firstChange(now, held)) {
         now ^= 1u << b;
-        queueButton(b, (held >> b) & 1);
+        const bool down = (held >> b) & 1;
+        queueButton(b, down);
+        if (down && b == ButtonVolumeUp)
+            stepVolume(+1);
+        else if (down && b == ButtonVolumeDown)
+            stepVolume(-1);
     }
     heldBefore = held;
 }
@@ -169,34 +344,78 @@ bool axisRange(int fd, int axis, int& low, int& high)
     return true;
 }
 
-void openTouchscreen()
+bool openTouchDevice(const std::string& path)
 {
-    for (const char* path : wiz::touchscreenPaths) {
-        const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const wiz::TouchFormat format = settings.touchFormatSet && path == settings.touchDevice
+                                        ? settings.touchFormat
+                                        : wiz::touchFormatOfPath(path);
+    if (format == wiz::TouchFormat::Events) {
         unsigned long absBits = 0;
-        const bool answers = ioctl(fd, EVIOCGBIT(evAbs, sizeof absBits), &absBits) >= 0;
-        if (answers && !((absBits >> absX) & 1 && (absBits >> absY) & 1)) {
+        const bool answers = ioctl(fd, EVIOCGBIT(EV_ABS, sizeof absBits), &absBits) >= 0;
+        if (answers && !((absBits >> ABS_X) & 1 && (absBits >> ABS_Y) & 1)) {
             close(fd);  // an input device, but not one with a pointer
-            continue;
+            return false;
         }
-        touch.fd = fd;
-        touch.path = path;
-        wiz::TouchCalibration& c = touch.calibration;
-        std::string text;
-        if (readWholeFile(wiz::pointercalPath, text) && wiz::parsePointercal(text, c))
-            return;
-        if (!axisRange(fd, absX, c.minX, c.maxX)) {
-            c.minX = wiz::fallbackAxisMin;
-            c.maxX = wiz::fallbackAxisMax;
-        }
-        if (!axisRange(fd, absY, c.minY, c.maxY)) {
-            c.minY = wiz::fallbackAxisMin;
-            c.maxY = wiz::fallbackAxisMax;
-        }
+    }
+    touch.fd = fd;
+    touch.path = path;
+    touch.stream = wiz::TouchStream();
+    touch.stream.format = format;
+    return true;
+}
+
+void calibrateTouch()
+{
+    wiz::TouchCalibration& c = touch.calibration;
+    c = wiz::TouchCalibration();
+    std::string text;
+    if (settings.touchPointercal && readWholeFile(wiz::pointercalPath, text) && wiz::parsePointercal(text, c))
+        return;
+    c.swapAxes = settings.touchSwapAxes;
+    c.mirrorX = settings.touchMirrorX;
+    c.mirrorY = settings.touchMirrorY;
+    if (settings.touchRangeSet) {
+        c.minX = settings.touchMinX;
+        c.maxX = settings.touchMaxX;
+        c.minY = settings.touchMinY;
+        c.maxY = settings.touchMaxY;
         return;
     }
+    // The device's own ranges, each on the screen axis it runs along.
+    int lowX = wiz::fallbackAxisMin, highX = wiz::fallbackAxisMax;
+    int lowY = wiz::fallbackAxisMin, highY = wiz::fallbackAxisMax;
+    if (touch.stream.format == wiz::TouchFormat::Events) {
+        if (!axisRange(touch.fd, ABS_X, lowX, highX)) {
+            lowX = wiz::fallbackAxisMin;
+            highX = wiz::fallbackAxisMax;
+        }
+        if (!axisRange(touch.fd, ABS_Y, lowY, highY)) {
+            lowY = wiz::fallbackAxisMin;
+            highY = wiz::fallbackAxisMax;
+        }
+    }
+    c.minX = c.swapAxes ? lowY : lowX;
+    c.maxX = c.swapAxes ? highY : highX;
+    c.minY = c.swapAxes ? lowX : lowY;
+    c.maxY = c.swapAxes ? highX : highY;
+}
+
+void openTouchscreen(int width, int height)
+{
+    touch = Touch();
+    touch.width = width;
+    touch.height = height;
+    bool found = !settings.touchDevice.empty() && openTouchDevice(settings.touchDevice);
+    for (const char* path : wiz::touchscreenPaths) {
+        if (found)
+            break;
+        found = openTouchDevice(path);
+    }
+    if (found)
+        calibrateTouch();
 }
 
 void queueMouse(Uint8 type)
@@ -206,7 +425,7 @@ void queueMouse(Uint8 type)
     event.type = type;
     if (type == SDL_MOUSEMOTION) {
         event.motion.type = type;
-        event.motion.state = touch.down ? SDL_BUTTON(1) : 0;
+        event.motion.state = SDL_BUTTON(1);
         event.motion.x = Uint16(touch.x);
         event.motion.y = Uint16(touch.y);
     } else {
@@ -219,59 +438,64 @@ void queueMouse(Uint8 type)
     pending.push_back(event);
 }
 
-// One complete report of the touchscreen (ended by a synchronisation event).
-void touchReport()
-{
-    const int oldX = touch.x, oldY = touch.y;
-    wiz::touchToScreen(touch.calibration, touch.rawX, touch.rawY, screenWidth, screenHeight, touch.x, touch.y);
-    if (touch.down && !touch.downBefore) {
-        queueMouse(SDL_MOUSEMOTION);
-        queueMouse(SDL_MOUSEBUTTONDOWN);
-    } else if (!touch.down && touch.downBefore) {
-        queueMouse(SDL_MOUSEBUTTONUP);
-    } else if (touch.down && (touch.x != oldX || touch.y != oldY)) {
-        queueMouse(SDL_MOUSEMOTION);
-    }
-    touch.downBefore = touch.down;
-}
-
 void readTouchscreen()
 {
     if (touch.fd < 0)
         return;
-    uint8_t buffer[64 * inputEventBytes];
+    uint8_t buffer[64 * 16];
+    std::vector<wiz::TouchSample> samples;
     for (;;) {
         const ssize_t n = read(touch.fd, buffer, sizeof buffer);
         if (n <= 0)
-            return;  // nothing more now (a plain file: until more is appended)
-        touch.partial.insert(touch.partial.end(), buffer, buffer + n);
-        size_t at = 0;
-        for (; at + inputEventBytes <= touch.partial.size(); at += inputEventBytes) {
-            const uint8_t* e = touch.partial.data() + at;
-            const uint16_t type = uint16_t(e[8] | e[9] << 8);
-            const uint16_t code = uint16_t(e[10] | e[11] << 8);
-            const int32_t value = int32_t(uint32_t(e[12]) | uint32_t(e[13]) << 8 | uint32_t(e[14]) << 16 |
-                                          uint32_t(e[15]) << 24);
-            if (type == evAbs && code == absX)
-                touch.rawX = value;
-            else if (type == evAbs && code == absY)
-                touch.rawY = value;
-            else if ((type == evKey && code == btnTouch) || (type == evAbs && code == absPressure))
-                touch.down = value > 0;
-            else if (type == evSyn)
-                touchReport();
-        }
-        touch.partial.erase(touch.partial.begin(), touch.partial.begin() + long(at));
+            break;  // nothing more now (a plain file: until more is appended)
+        wiz::feedTouchBytes(touch.stream, buffer, size_t(n), samples);
     }
+    for (const wiz::TouchSample& sample : samples) {
+        const wiz::TouchChange change = wiz::filterTouch(touch.press, sample);
+        if (change == wiz::TouchChange::None)
+            continue;
+        touch.rawX = touch.press.x;
+        touch.rawY = touch.press.y;
+        wiz::touchToScreen(touch.calibration, touch.rawX, touch.rawY, touch.width, touch.height, touch.x, touch.y);
+        if (change == wiz::TouchChange::Down || change == wiz::TouchChange::DownAndUp) {
+            queueMouse(SDL_MOUSEMOTION);
+            queueMouse(SDL_MOUSEBUTTONDOWN);
+        }
+        if (change == wiz::TouchChange::Up || change == wiz::TouchChange::DownAndUp)
+            queueMouse(SDL_MOUSEBUTTONUP);
+    }
+}
+
+// The clock frames are paced by: monotonic, unless it is missing or the
+// settings ask for the time of day.
+bool monotonicTime(uint64_t& milliseconds)
+{
+    timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
+        return false;
+    milliseconds = uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
+    return true;
+}
+
+uint64_t timeOfDay()
+{
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_usec) / 1000u;
 }
 
 }  // namespace
 
-void platformConfigure(int, char**)
+void platformConfigure(int, char**, std::string& dataRoot, int& displayScale)
 {
     // -fullscreen and -scanlines change nothing on the console's display.
-    app.displayScale = 1;
-    app.dataRoot = "/mnt/sd/vyn/";
+    displayScale = 1;
+    dataRoot = wiz::dataRoot;
+    settings = wiz::Settings();
+    settingsNotes.clear();
+    std::string text;
+    if (readFilePrefix(wiz::settingsPath, 16384, text))
+        wiz::parseSettings(text, settings, settingsNotes);
 }
 
 bool platformInitSdl()
@@ -281,42 +505,50 @@ bool platformInitSdl()
     return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) >= 0;
 }
 
-SDL_Surface* platformOpenScreen()
+SDL_Surface* platformOpenScreen(int width, int height, int bitsPerPixel, int)
 {
-    SDL_Surface* screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBytesPerPixel * 8, 0);
+    SDL_Surface* screen = SDL_SetVideoMode(width, height, bitsPerPixel, 0);
     if (!screen)
         return nullptr;
     SDL_ShowCursor(0);
-    openFramebuffer();
-    openTouchscreen();
+    openFramebuffer(width, height);
+    openTouchscreen(width, height);
     return screen;
 }
 
-void platformFlip()
+void platformFlip(SDL_Surface* screen)
 {
-    if (!app.screen)
+    if (!screen)
         return;
-    SDL_Flip(app.screen);
-    writeFrame(app.screen);
+    SDL_Flip(screen);
+    showFrame(screen);
 }
 
-bool platformOpenButtons()
+bool platformOpenButtons(SDL_Joystick*& joystick)
 {
+    joystick = nullptr;  // the layer reads the buttons itself
     buttonFd = open(wiz::buttonPath, O_RDONLY | O_CLOEXEC);
     if (buttonFd < 0) {
         SDL_SetError("no joystick 0: cannot open %s", wiz::buttonPath);
         return false;
     }
+    buttonSeekable = true;
     // Buttons already held at start-up are not presses.
-    heldBefore = wiz::heldButtons(wiz::rawButtonWord());
+    uint32_t word = 0;
+    wiz::readButtonWord(buttonFd, buttonSeekable, word);
+    heldBefore = wiz::heldButtons(word);
+    openMixer();
     return true;
 }
 
-void platformCloseButtons()
+void platformCloseButtons(SDL_Joystick*)
 {
     if (buttonFd >= 0)
         close(buttonFd);
     buttonFd = -1;
+    if (mixerFd >= 0)
+        close(mixerFd);
+    mixerFd = -1;
 }
 
 int platformPollEvent(SDL_Event* event)
@@ -344,25 +576,114 @@ bool platformCloseRequested()
     return false;
 }
 
+uint32_t platformTicks()
+{
+    // The clock is chosen at the first call: monotonic where it answers.
+    static int monotonic = -1;
+    static uint64_t start = 0;
+    uint64_t now = 0;
+    if (monotonic < 0) {
+        monotonic = settings.monotonicClock && monotonicTime(now) ? 1 : 0;
+        start = monotonic ? now : timeOfDay();
+    }
+    if (!(monotonic && monotonicTime(now)))
+        now = timeOfDay();
+    return uint32_t(now - start);
+}
+
+void platformDelay(uint32_t milliseconds)
+{
+    timespec left = {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
 void platformCloseScreen()
 {
-    if (fb.fd >= 0)
-        close(fb.fd);
-    fb.fd = -1;
+    closeFramebuffer();
     if (touch.fd >= 0)
         close(touch.fd);
     touch.fd = -1;
 }
 
+int platformHandOver()
+{
+    restorePortrait();
+    if (chdir(wiz::menuFolder) != 0) {
+        // execl below fails too; the status says so.
+    }
+    execl(wiz::menuProgram, wiz::menuProgram, static_cast<char*>(nullptr));
+    return 1;
+}
+
+// What the probe reports and changes.
+
+const wiz::Settings& wiz::currentSettings()
+{
+    return settings;
+}
+
+const std::vector<std::string>& wiz::settingsReport()
+{
+    return settingsNotes;
+}
+
+wiz::Rotation wiz::frameRotation()
+{
+    return fb.rotation;
+}
+
+void wiz::setPortraitTurn(Rotation rotation)
+{
+    settings.portraitTurn = rotation;
+    if (fb.rotation != Rotation::None)
+        fb.rotation = rotation;
+}
+
 std::string wiz::framebufferReport()
 {
-    char line[160];
-    if (fb.fd < 0)
+    char line[240];
+    if (fb.fd < 0) {
         std::snprintf(line, sizeof line, "%s does not open", framebufferPath);
-    else
-        std::snprintf(line, sizeof line, "%s: %dx%d, %d bits a pixel, %d bytes a line%s", framebufferPath, fb.width,
-                      fb.height, fb.bitsPerPixel, fb.lineBytes, fb.told ? "" : " (assumed: no geometry given)");
+        return line;
+    }
+    const FrameLayout& l = fb.layout;
+    std::snprintf(line, sizeof line, "%s: %dx%d, %d bits a pixel, %d bytes a line%s; picture turned %s; %s",
+                  framebufferPath, l.width, l.height, l.bitsPerPixel, l.lineBytes,
+                  fb.told ? "" : " (assumed: no geometry given)", rotationName(fb.rotation),
+                  fb.mapped ? "drawn into the mapped memory" : "written at each flip");
     return line;
+}
+
+std::string wiz::displayControlReport()
+{
+    if (!fb.ioctlSent)
+        return "display control ioctl: not sent (lcd_ioctl=0)";
+    if (fb.ioctlResult == 0)
+        return "display control ioctl {5,0}: accepted";
+    return std::string("display control ioctl {5,0}: refused (") + std::strerror(fb.ioctlResult) + ")";
+}
+
+std::string wiz::frameCountReport()
+{
+    char line[200];
+    std::snprintf(line, sizeof line, "frames shown %ld, frames lost %ld%s%s%s", fb.framesShown, fb.framesLost,
+                  fb.lastWriteError ? " (last write: " : "", fb.lastWriteError ? std::strerror(fb.lastWriteError) : "",
+                  fb.lastWriteError ? ")" : "");
+    return line;
+}
+
+std::string wiz::mapReport()
+{
+    if (fb.mapped)
+        return "framebuffer mapping: works";
+    if (!settings.mapFramebuffer)
+        return "framebuffer mapping: not tried (framebuffer_map=0)";
+    if (!fb.fixedTold)
+        return "framebuffer mapping: not tried (no memory size given)";
+    if (fb.mapError)
+        return std::string("framebuffer mapping: refused (") + std::strerror(fb.mapError) + ")";
+    return "framebuffer mapping: not tried (memory smaller than the picture)";
 }
 
 std::string wiz::touchscreenReport()
@@ -370,12 +691,15 @@ std::string wiz::touchscreenReport()
     if (touch.fd < 0)
         return "no touchscreen found";
     const TouchCalibration& c = touch.calibration;
-    char line[200];
+    char line[240];
     if (c.fromPointercal)
-        std::snprintf(line, sizeof line, "touchscreen %s, calibrated by %s", touch.path.c_str(), pointercalPath);
+        std::snprintf(line, sizeof line, "touchscreen %s (%s), calibrated by %s", touch.path.c_str(),
+                      touchFormatName(touch.stream.format), pointercalPath);
     else
-        std::snprintf(line, sizeof line, "touchscreen %s, axes x %d..%d, y %d..%d", touch.path.c_str(), c.minX, c.maxX,
-                      c.minY, c.maxY);
+        std::snprintf(line, sizeof line, "touchscreen %s (%s), along x %d..%d, along y %d..%d%s%s%s", touch.path.c_str(),
+                      touchFormatName(touch.stream.format), c.minX, c.maxX, c.minY, c.maxY,
+                      c.swapAxes ? ", axes swapped" : "", c.mirrorX ? ", x mirrored" : "",
+                      c.mirrorY ? ", y mirrored" : "");
     return line;
 }
 
@@ -389,17 +713,20 @@ void wiz::lastTouch(int& rawX, int& rawY, int& x, int& y)
 
 uint32_t wiz::rawButtonWord()
 {
-    uint8_t word[buttonWordBytes];
-    if (buttonFd < 0 || pread(buttonFd, word, sizeof word, 0) != ssize_t(sizeof word))
-        return 0;
-    return uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
+    uint32_t word = 0;
+    wiz::readButtonWord(buttonFd, buttonSeekable, word);
+    return word;
 }
 
-int platformHandOver()
+std::string wiz::buttonReadReport()
 {
-    if (chdir(wiz::menuFolder) != 0) {
-        // execl below fails too; the status says so.
-    }
-    execl(wiz::menuProgram, wiz::menuProgram, static_cast<char*>(nullptr));
-    return 1;
+    if (buttonFd < 0)
+        return std::string(buttonPath) + " does not open";
+    return std::string(buttonPath) + ": read() " + (buttonReadFailed ? "failed" : "works") +
+           (buttonSeekable ? ", rewound before each read" : ", seeking refused (read without rewinding)");
+}
+
+int wiz::mixerVolume()
+{
+    return volume;
 }

@@ -8,16 +8,29 @@
 
 namespace wiz {
 
-// The screen: 320 x 240, 16-bit RGB565, 640 bytes a line. The layer asks the
-// framebuffer for its geometry and keeps these values when it will not say
-// (a plain file standing in for it).
+// Beside the program: what vyn-probe found on this console (every entry
+// optional; see wiz_settings.h).
+constexpr const char* settingsPath = "vyn-wiz.cfg";
+
+// The screen: 16-bit RGB565. Later firmware starts it in portrait
+// (240 x 320); the display control ioctl turns it to landscape (320 x 240)
+// and back (the vendor's note to developers). Older firmware may lack the
+// ioctl and be landscape already; where it stays portrait the picture is
+// turned in software, in the direction the settings name (unverified: the
+// probe asks the player). The layer asks the framebuffer for its geometry
+// after the ioctl and keeps the fallback values when it will not say (a
+// plain file standing in for it).
 constexpr const char* framebufferPath = "/dev/fb0";
+constexpr unsigned long lcdControlIoctl = 0x4008445aul;  // _IOW('D', 90, unsigned int[2])
+constexpr unsigned lcdLandscape = 5;
+constexpr unsigned lcdPortrait = 6;  // what the console's menu expects
 constexpr int fallbackWidth = 320;
 constexpr int fallbackHeight = 240;
 constexpr int fallbackBitsPerPixel = 16;
 
-// The buttons: reading 4 bytes from the start of this device gives the held
-// buttons, bit n = button n, little-endian.
+// The buttons: each read() of 4 bytes gives the held buttons, bit n =
+// button n, little-endian (as public console code reads it). Whether the
+// device can seek is unverified: the layer rewinds only where it can.
 constexpr const char* buttonPath = "/dev/GPIO";
 constexpr int buttonWordBytes = 4;
 // Bit n is button n of platform/buttons.h (the joystick button numbers
@@ -40,10 +53,15 @@ constexpr Diagonal diagonals[] = {
     {ButtonUpRight, ButtonUp, ButtonRight},
 };
 
-// The touchscreen (unverified): an input event device with absolute X and Y
-// axes; the first of these that reports both is taken. Missing is not fatal.
-constexpr const char* touchscreenPaths[] = {"/dev/input/event0", "/dev/input/event1", "/dev/input/event2",
-                                            "/dev/input/event3", "/dev/input/touchscreen0"};
+// The touchscreen (unverified): the console family's touchscreen driver
+// (fixed records, see wiz_touch.h) or an input event device with absolute
+// X and Y axes; the first of these that opens (and, for an event device,
+// reports both axes) is taken, unless the settings name one. Missing is
+// not fatal.
+constexpr const char* touchscreenPaths[] = {"/dev/touchscreen/wm97xx", "/dev/input/event0", "/dev/input/event1",
+                                            "/dev/input/event2", "/dev/input/event3", "/dev/input/touchscreen0"};
+// Where the probe looks for touch devices, and lists them.
+constexpr const char* touchFolders[] = {"/dev/input", "/dev/touchscreen"};
 // Calibration in tslib's format: seven integers a0..a6,
 // x = (a2 + a0*X + a1*Y) / a6, y = (a5 + a3*X + a4*Y) / a6.
 constexpr const char* pointercalPath = "/etc/pointercal";
@@ -53,7 +71,21 @@ constexpr const char* pointercalPath = "/etc/pointercal";
 constexpr int fallbackAxisMin = 0;
 constexpr int fallbackAxisMax = 4095;
 
-// Sound: SDL's OSS driver opens /dev/dsp itself (nothing to configure here).
+// Sound: SDL's OSS driver opens /dev/dsp itself. The console's system does
+// not act on the volume buttons: the layer steps the PCM level of the OSS
+// mixer itself, from the level it finds there.
+constexpr const char* mixerPath = "/dev/mixer";
+constexpr unsigned long mixerReadPcm = 0x80044d04ul;   // SOUND_MIXER_READ_PCM: _IOR('M', 4, int)
+constexpr unsigned long mixerWritePcm = 0xc0044d04ul;  // SOUND_MIXER_WRITE_PCM: _IOWR('M', 4, int)
+constexpr int volumeStep = 10;
+constexpr int fallbackVolume = 60;  // when the mixer will not tell its level
+
+// The model: this device exists on the Wiz only (public code tells it from
+// its predecessors that way); the probe reports it.
+constexpr const char* modelPath = "/dev/pollux_serial0";
+
+// Where the players' profiles live on the memory card.
+constexpr const char* dataRoot = "/mnt/sd/vyn/";
 
 // Leaving: the console's menu, started from its own folder.
 constexpr const char* menuFolder = "/usr/gp2x";

@@ -1,5 +1,8 @@
 #include "platform/wiz_input.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
@@ -25,6 +28,41 @@ int firstChange(uint32_t before, uint32_t after)
         if (changed & (1u << b))
             return b;
     return -1;
+}
+
+bool readButtonWord(int fd, bool& seekable, uint32_t& word)
+{
+    word = 0;
+    if (fd < 0)
+        return false;
+    if (seekable && lseek(fd, 0, SEEK_SET) < 0 && errno == ESPIPE)
+        seekable = false;
+    uint8_t bytes[buttonWordBytes];
+    ssize_t n;
+    do
+        n = read(fd, bytes, sizeof bytes);
+    while (n < 0 && errno == EINTR);
+    if (n != ssize_t(sizeof bytes))
+        return false;
+    word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return true;
+}
+
+int steppedVolume(int level, int direction)
+{
+    const int next = level + (direction > 0 ? volumeStep : -volumeStep);
+    return next < 0 ? 0 : next > 100 ? 100 : next;
+}
+
+int mixerWord(int level)
+{
+    return level | level << 8;
+}
+
+int mixerLevel(int word)
+{
+    const int left = word & 0xff;
+    return left > 100 ? 100 : left;
 }
 
 bool parsePointercal(const std::string& text, TouchCalibration& calibration)
@@ -68,8 +106,14 @@ void touchToScreen(const TouchCalibration& c, int rawX, int rawY, int width, int
         y = clampTo((c.a[5] + c.a[3] * rawX + c.a[4] * rawY) / c.a[6], height);
         return;
     }
-    x = scaleAxis(rawX, c.minX, c.maxX, width);
-    y = scaleAxis(rawY, c.minY, c.maxY, height);
+    const int alongX = c.swapAxes ? rawY : rawX;
+    const int alongY = c.swapAxes ? rawX : rawY;
+    x = scaleAxis(alongX, c.minX, c.maxX, width);
+    y = scaleAxis(alongY, c.minY, c.maxY, height);
+    if (c.mirrorX)
+        x = width - 1 - x;
+    if (c.mirrorY)
+        y = height - 1 - y;
 }
 
 }  // namespace wiz

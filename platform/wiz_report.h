@@ -1,16 +1,34 @@
-// What the console's platform layer found, in words, for vyn-probe.
+// What the console's platform layer found, in words, for vyn-probe, and
+// the few things the probe changes while it finds out.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/wiz_frame.h"
+#include "platform/wiz_settings.h"
 
 namespace wiz {
 
 std::string framebufferReport();
+std::string displayControlReport();
+std::string mapReport();
+std::string frameCountReport();
 std::string touchscreenReport();
+std::string buttonReadReport();
 // The last touch point, raw and in screen pixels.
 void lastTouch(int& rawX, int& rawY, int& x, int& y);
 // The button word as the device gives it (0 when it cannot be read).
 uint32_t rawButtonWord();
+// The mixer's PCM level as the layer knows it, or -1.
+int mixerVolume();
+// The settings in force, and the notes on the lines of vyn-wiz.cfg left out.
+const Settings& currentSettings();
+const std::vector<std::string>& settingsReport();
+// The turn each frame gets on its way to the framebuffer.
+Rotation frameRotation();
+// Turns the picture the other way where the display is portrait.
+void setPortraitTurn(Rotation rotation);
 
 }  // namespace wiz

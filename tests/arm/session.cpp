@@ -22,12 +22,11 @@
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
+#include "platform/buttons.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
 
 namespace {
-
-enum Button { Up = 0, Left = 2, Down = 4, Right = 6, Menu = 8, L = 10, R = 11, B = 13, X = 14, Y = 15 };
 
 std::string pictureDir;
 int framesPerStep = 100;
@@ -116,88 +115,88 @@ int main(int argc, char** argv)
     // Every profile in turn: a profile with an update marker is imported
     // when it is shown.
     for (size_t i = 0; i < app.profiles.size(); ++i) {
-        press(Right);
+        press(ButtonRight);
         step("card-next", ProfileSelect);
     }
 
-    press(Menu);
+    press(ButtonMenu);
     step("card-menu", ProfileSelect);
-    press(B);  // the picture entry
+    press(ButtonB);  // the picture entry
     step("card-picture", ProfileSelect);
-    press(B);  // closes the message
+    press(ButtonB);  // closes the message
 
-    press(B);
+    press(ButtonB);
     step("browser", RecordBrowser);
-    press(Right);
-    press(Down);
+    press(ButtonRight);
+    press(ButtonDown);
     step("browser-item", RecordBrowser);
-    press(R);
+    press(ButtonR);
     step("browser-next", RecordBrowser);
-    press(L);
-    press(L);
+    press(ButtonL);
+    press(ButtonL);
     step("browser-back", RecordBrowser);
-    press(Menu);
+    press(ButtonMenu);
     step("browser-menu", RecordBrowser);
-    press(B);  // the picture entry
+    press(ButtonB);  // the picture entry
     step("browser-picture", RecordBrowser);
-    press(B);  // closes the message
-    press(Y);
+    press(ButtonB);  // closes the message
+    press(ButtonY);
     step("card-again", ProfileSelect);
 
     // Editing the current profile: another language and other face parts.
-    press(X);
+    press(ButtonX);
     step("editor", ProfileEditor);
-    press(Down);
-    press(Right);
+    press(ButtonDown);
+    press(ButtonRight);
     for (int i = 0; i < 3; ++i) {
-        press(Down);
-        press(Right);
-        press(Right);
+        press(ButtonDown);
+        press(ButtonRight);
+        press(ButtonRight);
     }
     step("editor-changed", ProfileEditor);
-    press(X);  // saves
+    press(ButtonX);  // saves
     step("card-edited", ProfileSelect);
 
     // A new profile, its name typed on the on-screen keyboard with the pad.
-    press(Y);
+    press(ButtonY);
     step("new-profile", ProfileEditor);
     // The editor keeps the row it was left on: up to the name row, whose
     // value opens the keyboard.
     for (int i = 0; i < 12; ++i)
-        press(Up);
-    press(Right);
+        press(ButtonUp);
+    press(ButtonRight);
     step("keyboard", ProfileEditor);
-    press(Down);
-    press(X);  // q
-    press(Right);
-    press(Right);
-    press(X);  // e
-    press(Down);
-    press(Right);
-    press(X);  // f
+    press(ButtonDown);
+    press(ButtonX);  // q
+    press(ButtonRight);
+    press(ButtonRight);
+    press(ButtonX);  // e
+    press(ButtonDown);
+    press(ButtonRight);
+    press(ButtonX);  // f
     step("keyboard-typed", ProfileEditor);
-    press(Down);
-    press(Left);
-    press(Left);
-    press(X);  // z
-    press(Up);
+    press(ButtonDown);
+    press(ButtonLeft);
+    press(ButtonLeft);
+    press(ButtonX);  // z
+    press(ButtonUp);
     for (int i = 0; i < 10; ++i)
-        press(Right);
-    press(X);  // the return key at the end of the third row closes the keyboard
+        press(ButtonRight);
+    press(ButtonX);  // the return key at the end of the third row closes the keyboard
     step("keyboard-closed", ProfileEditor);
-    press(Down);
-    press(Down);
-    press(Right);
-    press(X);  // saves the new profile
+    press(ButtonDown);
+    press(ButtonDown);
+    press(ButtonRight);
+    press(ButtonX);  // saves the new profile
     step("card-new", ProfileSelect);
 
     // Leaving: the farewell entry, then any button.
-    press(Menu);
-    press(Down);
-    press(Down);
-    press(B);
+    press(ButtonMenu);
+    press(ButtonDown);
+    press(ButtonDown);
+    press(ButtonB);
     step("farewell", ProfileSelect);
-    press(B);
+    press(ButtonB);
     if (!app.quitRequested) {
         std::printf("the farewell did not end the program\n");
         ++failures;
