@@ -77,7 +77,9 @@ walk_check() {
   vm_serve 900
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: the walk inside ended with status $status"; show_log "$run"; }
-  grep -a '^@error' "$run/console.log" | sed "s/^@error/FAIL: $name:/" && check_failed=1 && failed=1
+  if grep -a -q '^@error' "$run/console.log"; then
+    fail "$name: $(grep -a '^@error' "$run/console.log" | tr -d '\r' | sed 's/^@error //' | tr '\n' ';')"
+  fi
   # Every picture of the display against the host build's screen of the step.
   local compared=0
   for want in "$work"/host-screens/*.bmp; do
@@ -97,15 +99,18 @@ walk_check() {
   local marker
   marker=$(MTOOLS_SKIP_CHECK=1 mtype -i "$work/$name.img" ::vyn/activevyn 2>/dev/null)
   [ -n "$marker" ] || fail "$name: leaving wrote no active-profile marker on the card"
-  grep -q '^gp2xmenu started in /usr/gp2x, display 240x320$' <(grep -a 'gp2xmenu started' "$run/console.log" | sed -n 2p) ||
-    fail "$name: the menu did not start again from /usr/gp2x in portrait: $(grep -a 'gp2xmenu started' "$run/console.log" | tr '\n' ';')"
+  local menu
+  menu=$(tr -d '\r' < "$run/console.log" | grep -a '^gp2xmenu started' | sed -n 2p)
+  [ "$menu" = "gp2xmenu started in /usr/gp2x, display 240x320" ] ||
+    fail "$name: the menu did not start again from /usr/gp2x in portrait (${menu:-it did not start again})"
   # The "next" sound (played at each step to the next profile) on the
   # board's AC97 output: qemu's wav back-end recorded it.
   local loud
   loud=$(od -An -v -t d2 -j 44 "$run/sound.wav" 2>/dev/null | tr -s ' ' '\n' | awk '$1 > 1000 || $1 < -1000' | wc -l)
   [ "$loud" -gt 100 ] || fail "$name: the board's sound output stayed silent ($loud loud samples in $run/sound.wav)"
   echo "$name: $loud loud samples on the board's sound output"
-  sed -n 's/^@memory demo /VmHWM on the demo card (kB): /p' "$run/console.log"
+  tr -d '\r' < "$run/console.log" | sed -n 's/^@memory demo /VmHWM on the demo card (kB): /p'
+
   fsck.fat -n "$work/$name.img" > "$run/fsck.txt" 2>&1 || { fail "$name: fsck.fat finds faults on the card"; cat "$run/fsck.txt"; }
 }
 
@@ -116,7 +121,7 @@ kill_check() {
   vm_serve 300
   local status=$?
   [ "$status" -eq 0 ] || { fail "kill: the check inside ended with status $status"; show_log "$run"; }
-  grep -a 'gp2xmenu started' "$run/console.log" | sed -n 2p | grep -q 'display 240x320' ||
+  tr -d '\r' < "$run/console.log" | grep -a '^gp2xmenu started' | sed -n 2p | grep -q 'display 240x320$' ||
     fail "kill: the menu did not come back in portrait after VYN was killed"
 }
 
@@ -131,7 +136,7 @@ memory_check() {
   vm_serve 1200
   local status=$?
   [ "$status" -eq 0 ] || { fail "memory: the check inside ended with status $status"; show_log "$run"; }
-  sed -n 's/^@memory \([a-z]*\) /VmHWM on 100 players x 50 games, \1 (kB): /p' "$run/console.log"
+  tr -d '\r' < "$run/console.log" | sed -n 's/^@memory \([a-z]*\) /VmHWM on 100 players x 50 games, \1 (kB): /p'
 }
 
 for check in "${checks[@]}"; do

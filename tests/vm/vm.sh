@@ -106,7 +106,8 @@ vm_start() {
     -chardev "pipe,id=monitor,path=$run/mon" -mon chardev=monitor,mode=readline \
     "${drive[@]}" "$@" > "$run/qemu.txt" 2>&1 &
   vm_pid=$!
-  cat "$run/serial.out" | tr -d '\r' > "$run/console.log" &
+  # (the guest's tty ends its lines with CR LF)
+  cat "$run/serial.out" > "$run/console.log" &
   cat "$run/mon.out" > "$run/monitor.log" &
   vm_run_dir=$run
 }
@@ -133,7 +134,7 @@ vm_serve() {
     count=$(wc -l < "$vm_run_dir/console.log")
     while [ "$seen" -lt "$count" ]; do
       seen=$((seen + 1))
-      line=$(sed -n "${seen}p" "$vm_run_dir/console.log")
+      line=$(sed -n "${seen}p" "$vm_run_dir/console.log" | tr -d '\r')
       case $line in
         "@shot "*)
           local name=${line#@shot } file

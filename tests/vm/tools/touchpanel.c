@@ -4,7 +4,8 @@
  * BTN_TOUCH, the form VYN reads from /dev/input/event*. It reads commands
  * from a named pipe, one a line, and sends them as a panel would:
  *
- *   down X Y     the pen touches at screen pixel X, Y (320 x 240)
+ *   down X Y     the pen touches at screen pixel X, Y (320 x 240): five
+ *                reports 10 ms apart, as a panel reports a held pen
  *   up           the pen leaves
  *
  *   touchpanel FIFO
@@ -75,10 +76,16 @@ int main(int argc, char **argv)
         while (fgets(line, sizeof line, commands)) {
             int x, y;
             if (sscanf(line, "down %d %d", &x, &y) == 2) {
-                send(EV_ABS, ABS_X, axis(x, 320));
-                send(EV_ABS, ABS_Y, axis(y, 240));
-                send(EV_KEY, BTN_TOUCH, 1);
-                send(EV_SYN, SYN_REPORT, 0);
+                int report;
+                /* One device step apart, within the pixel: the input core
+                   passes no report that repeats the last one. */
+                for (report = 0; report < 5; ++report) {
+                    send(EV_ABS, ABS_X, axis(x, 320) + (report & 1));
+                    send(EV_ABS, ABS_Y, axis(y, 240) + (report & 1));
+                    send(EV_KEY, BTN_TOUCH, 1);
+                    send(EV_SYN, SYN_REPORT, 0);
+                    usleep(10000);
+                }
             } else if (strncmp(line, "up", 2) == 0) {
                 send(EV_KEY, BTN_TOUCH, 0);
                 send(EV_SYN, SYN_REPORT, 0);
