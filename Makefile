@@ -84,7 +84,7 @@ console-test:
 	@$(CONSOLE) all
 
 VYN_VM_CUTS   ?= 30
-VYN_VM_CHECKS ?= walk seccomp kill memory cuts
+VYN_VM_CHECKS ?= boot walk seccomp kill memory cuts
 console-vm-test: console-setup
 	@$(CONSOLE) build
 	@$(CONSOLE) package

@@ -2,8 +2,10 @@
 # The console double's checks: the package on a real ARM926 kernel in
 # qemu-system-arm -M versatilepb, the card as a FAT image, real power cuts.
 #
-#   tests/vm/run.sh [CHECK...]        (default: walk seccomp kill cuts)
+#   tests/vm/run.sh [CHECK...]        (default: all of them, in this order)
 #
+#   boot      the machine boots, finds its devices and the card (its boot
+#             time is printed)
 #   walk      the menu stand-in starts VYN's launcher from the FAT card; the
 #             walk through every screen with the host build's presses, each
 #             picture of the board's display equal to the host build's;
@@ -26,7 +28,7 @@ source=$PWD
 wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
 host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
 checks=("$@")
-[ ${#checks[@]} -gt 0 ] || checks=(walk seccomp kill cuts)
+[ ${#checks[@]} -gt 0 ] || checks=(boot walk seccomp kill memory cuts)
 
 work=$(mktemp -d /tmp/vyn-vm.XXXXXX)
 keep=${VYN_VM_KEEP:-0}
@@ -114,6 +116,20 @@ walk_check() {
   fsck.fat -n "$work/$name.img" > "$run/fsck.txt" 2>&1 || { fail "$name: fsck.fat finds faults on the card"; cat "$run/fsck.txt"; }
 }
 
+boot_check() {
+  local run=$work/boot
+  vm_card "$work/boot.img" "$work/card-folder"
+  local start
+  start=$(date +%s%N)
+  vm_start "$run" boot "$work/boot.img"
+  vm_wait_line '^@ready' 120 || { fail "boot: the machine did not come up"; show_log "$run" 30; vm_cut; return; }
+  echo "boot: from qemu's start to the check's first line: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+  vm_serve 60
+  local status=$?
+  [ "$status" -eq 0 ] || fail "boot: the check inside ended with status $status"
+  tr -d '\r' < "$run/console.log" | grep -v '^@' | sed 's/^/    /'
+}
+
 kill_check() {
   local run=$work/kill
   vm_card "$work/kill.img" "$work/card-folder"
@@ -144,12 +160,13 @@ for check in "${checks[@]}"; do
   check_failed=0
   echo "== console double: $check"
   case $check in
+    boot) boot_check ;;
     walk) walk_check walk ;;
     seccomp) walk_check seccomp "vyn.through=/bin/old-kernel,/etc/newer-syscalls" ;;
     kill) kill_check ;;
     memory) memory_check ;;
     cuts) bash tests/vm/cuts.sh "$work" || { failed=1; check_failed=1; } ;;
-    *) vm_fail "unknown check '$check' (walk, seccomp, kill, memory, cuts)" ;;
+    *) vm_fail "unknown check '$check' (boot, walk, seccomp, kill, memory, cuts)" ;;
   esac
   echo "== $check: $([ "$check_failed" = 0 ] && echo passed || echo FAILED) in $((SECONDS - start)) s"
 done

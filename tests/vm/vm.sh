@@ -99,6 +99,8 @@ vm_start() {
     scsi) drive=(-drive "if=scsi,format=raw,file=$image") ;;
     *) vm_fail "VYN_VM_CARD_BUS must be sd or scsi" ;;
   esac
+  # Sound goes nowhere unless the check records it.
+  [[ " $* " == *" -audiodev "* ]] || set -- "$@" -audiodev none,id=sound
   qemu-system-arm -M versatilepb -m 64 -no-reboot -display none \
     -kernel "$vm_dir/zImage" -dtb "$vm_dir/versatile-vyn.dtb" -initrd "$initramfs" \
     -append "console=ttyAMA0 rdinit=/init quiet vyn.check=$check ${vm_append:-}" \
