@@ -9,9 +9,9 @@
 
 vm_dir=${VYN_WIZ_VM:-/opt/vyn-wiz-vm}
 vm_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# The card's bus: the SD slot (PL181) or, with VYN_VM_CARD_BUS=scsi, the
-# PCI SCSI disk.
-vm_card_bus=${VYN_VM_CARD_BUS:-sd}
+# The card's bus: the PCI SCSI disk (the SD slot, VYN_VM_CARD_BUS=sd, shows no
+# card to 6.1's PL181 driver on qemu 7.2's board).
+vm_card_bus=${VYN_VM_CARD_BUS:-scsi}
 
 vm_fail() { echo "console-vm: $*" >&2; exit 2; }
 
@@ -68,7 +68,7 @@ vm_initramfs() {
 # vm_tools DIR: the helpers that run inside, built static for ARM.
 vm_tools() {
   mkdir -p "$1"
-  for tool in old-kernel touchpanel; do
+  for tool in old-kernel touchpanel fbgeometry; do
     arm-linux-gnueabi-gcc -static -O2 -Wall -Wextra -Werror -o "$1/$tool" "$vm_here/tools/$tool.c" ||
       vm_fail "cannot build $tool for ARM"
   done
@@ -156,6 +156,10 @@ vm_serve() {
     done
     if ! kill -0 "$vm_pid" 2>/dev/null; then
       wait "$vm_pid" 2>/dev/null
+      # Its last lines may have come after the count above.
+      sleep 0.3
+      line=$(tr -d '\r' < "$vm_run_dir/console.log" | grep -a '^@done ' | tail -1)
+      [ -n "$line" ] && return "${line#@done }"
       return 3
     fi
     if [ $((SECONDS - start)) -ge "$limit" ]; then

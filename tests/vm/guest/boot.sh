@@ -3,7 +3,7 @@
 uname -a
 cat /tmp/card.txt
 ls /dev/fb0 /dev/GPIO /dev/dsp /dev/mixer /dev/input/ /dev/uinput
-fbset | sed -n 's/^[[:space:]]*geometry/geometry/p'
+fbgeometry
 dd if=/dev/GPIO bs=4 count=1 2>/dev/null | od -An -tx1
 dd if=/dev/GPIO bs=4 count=1 skip=1 2>&1 | tail -1
 ls /mnt/sd /mnt/sd/game /mnt/sd/vyn
