@@ -48,7 +48,7 @@ touch_at() {
 # VYN's peak resident memory so far, as "@memory LABEL KB".
 report_memory() {
   pid=$(pidof vyn) || { echo "@error no vyn process to measure"; return 1; }
-  echo "@memory $1 $(sed -n 's/^VmHWM: *\([0-9]*\) kB/\1/p' /proc/$pid/status)"
+  echo "@memory $1 $(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/$pid/status)"
 }
 # Tokens: a button name is pressed, =NAME takes the picture NAME.
 walk() {
