@@ -18,7 +18,7 @@ frames() {
   while [ "$(cat $gpio/reads)" -lt "$want" ]; do
     sleep 0.02
     tries=$((tries + 1))
-    [ "$tries" -lt "${frames_limit:-1500}" ] || { echo "@error the program stopped reading the buttons"; return 1; }
+    [ "$tries" -lt "${frames_limit:-1500}" ] || { echo "@error the program stopped reading the buttons"; tail -5 /tmp/session.txt; return 1; }
   done
 }
 press() {
@@ -47,7 +47,7 @@ touch_at() {
 }
 # VYN's peak resident memory so far, as "@memory LABEL KB".
 report_memory() {
-  pid=$(pidof vyn) || { echo "@error no vyn process to measure"; return 1; }
+  pid=$(pidof vyn.real || pidof vyn) || { echo "@error no vyn process to measure"; return 1; }
   echo "@memory $1 $(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/$pid/status)"
 }
 # Tokens: a button name is pressed, =NAME takes the picture NAME.

@@ -5,7 +5,13 @@
 # reads the card.
 . /test/common.sh
 through=$(sed -n 's/.*vyn\.through=\([^ ]*\).*/\1/p' /proc/cmdline | tr , ' ')
-start_from_menu "$through"
+if [ -n "$through" ]; then
+  # Only VYN runs under it: the launcher's shell here is Debian's busybox,
+  # whose C library has no fallback where 2.6.24 lacks a call (pipe2); the
+  # console's own shell is of its kernel's age.
+  cd /mnt/sd/game/vyn && mv vyn vyn.real && printf '#!/bin/sh\nexec %s ./vyn.real "$@"\n' "$through" > vyn && cd / || return 1
+fi
+start_from_menu ""
 frames 5 || return 1
 walk =card
 for _ in /mnt/sd/vyn/vyn_*/; do walk Right =card-next || return 1; done
