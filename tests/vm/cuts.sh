@@ -72,7 +72,7 @@ fsck_ok() {
   fsck.fat -n "$1" > "$2" 2>&1 && return 0
   # Status 1 with only the dirty-bit message is a card pulled while mounted.
   grep -v -e '^fsck.fat' -e '^There are differences between boot sector' -e 'Dirty bit is set' \
-    -e 'Automatically removing dirty bit' -e 'Leaving filesystem unchanged' -e '^ *[0-9]*:' \
+    -e 'Automatically removing dirty bit' -e 'Leaving filesystem unchanged' -e '^ *[0-9]*:' -e 'mostly harmless' \
     -e '^  Differences' -e 'Not automatically fixing this' -e '^$' -e '/dev/' -e 'files, .* clusters' \
     "$2" | grep -q . && return 1
   return 0

@@ -15,5 +15,5 @@ echo "@start"
 cut_status=$?
 echo "@end $cut_status"
 [ "$cut_status" -eq 0 ] || cat /tmp/path.txt
-umount /mnt/sd
+cd / && umount /mnt/sd
 return $cut_status
