@@ -101,7 +101,7 @@ old_or_new() {
 check_card() {
   local image=$1 out=$2 path=$3 why
   if ! fsck_ok "$image" "$out.fsck"; then
-    echo "    fsck.fat: $(grep -v '^fsck.fat' "$out.fsck" | head -3 | tr '\n' ' ')"
+    echo "    fsck.fat: $(grep -v -e '^fsck.fat' -e 'boot sector' -e 'mostly harmless' -e '^ *[0-9]*:' -e 'Not automatically' "$out.fsck" | head -4 | tr '\n' ' ')"
     return 1
   fi
   if ! read_out "$image" "$out"; then
