@@ -97,20 +97,13 @@ bool moveToRemoval(const std::string& path)
     if (lstat(path.c_str(), &st) != 0 && errno == ENOENT)
         return true;
     const std::string folder = removalFolder();
-    // The new folder and each move into it are synced at once: on FAT a
-    // cut before the write-back can leave an entry on freed clusters.
-    if (mkdir(folder.c_str(), 0700) == 0)
-        syncFolderOf(folder);
-    else if (errno != EEXIST)
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     // Numbered places: one left by an earlier cut may still be there.
     for (int n = 1; n <= 1000; ++n) {
         const std::string target = folder + "/" + std::to_string(n);
-        if (rename(path.c_str(), target.c_str()) == 0) {
-            syncFolderOf(target);
-            syncFolderOf(path);
+        if (rename(path.c_str(), target.c_str()) == 0)
             return true;
-        }
         if (errno != EEXIST && errno != ENOTEMPTY && errno != ENOTDIR && errno != EISDIR)
             return false;
     }

@@ -107,7 +107,7 @@ static bool writeAll(int fd, const std::string& bytes)
 // leaves an entry pointing at freed clusters (the replaced file's), which
 // fsck truncates. Syncing the folder right after the rename writes both at
 // once, before anything else is changed.
-void syncFolderOf(const std::string& path)
+static void syncFolderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);

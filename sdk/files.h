@@ -34,11 +34,6 @@ enum class WholeWhen {
 // is read instead.
 bool readCardFile(const std::string& path, size_t maxBytes, WholeWhen whole, std::string& bytes);
 
-// Syncs the folder that holds path (its entries and, on FAT, the allocation
-// table with them): after a rename or mkdir there, before a power cut can
-// leave them half written.
-void syncFolderOf(const std::string& path);
-
 // True when path exists, or its "<path>.new" does (the one readCardFile
 // may fall back on): a game whose item file is in that state stays listed,
 // so it can still be opened and deleted.
@@ -47,8 +42,8 @@ bool cardFileExists(const std::string& path);
 // Writes bytes to path so that a power cut leaves either the old file or the
 // new one: "<path>.new" in the same folder, created fresh (a leftover is
 // removed first, and a link planted at that name is never followed), flushed
-// and synced, then renamed over path, and the folder synced. False (and path
-// untouched, the temporary removed) when any step fails.
+// and synced, then renamed over path. False (and path untouched, the
+// temporary removed) when any step fails.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // The entries of a folder in the order the file system lists them, without
