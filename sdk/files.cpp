@@ -102,22 +102,6 @@ static bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-// On FAT a rename is two changes the kernel writes back in its own order:
-// the folder's entries and the allocation table. A power cut between them
-// leaves an entry pointing at freed clusters (the replaced file's), which
-// fsck truncates. Syncing the folder right after the rename writes both at
-// once, before anything else is changed.
-static void syncFolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
-
 bool writeFileAtomically(const std::string& path, const std::string& bytes)
 {
     const std::string temporary = path + ".new";
@@ -136,7 +120,6 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes)
         unlink(temporary.c_str());
         return false;
     }
-    syncFolderOf(path);
     return true;
 }
 
