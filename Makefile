@@ -11,6 +11,12 @@
 #                console's libraries (cached), build static ARM programs, check
 #                them under emulation, make the card's package
 #                (build-wiz/vyn-wiz.zip; see docs/console.md)
+#   make console-vm-test
+#                the console double: the package on a real ARM926 kernel in
+#                qemu-system-arm -M versatilepb with the card as a FAT image:
+#                the walk through every screen, the old-kernel run, a kill,
+#                memory on a big card, and power cuts in every write path
+#                (VYN_VM_CUTS per path, default 30; VYN_VM_CHECKS picks checks)
 #   make bench   instructions per frame, start-up and memory on this machine
 #   make bench-console  the same counted on the console's ARM926 under qemu
 #                (docs/performance.md)
@@ -26,7 +32,7 @@ WIZBUILD   ?= build-wiz
 WIZHOSTBUILD ?= build-wiz-host
 CONSOLE    := WIZBUILD="$(abspath $(WIZBUILD))" WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" JOBS=$(JOBS) bash scripts/console-build.sh
 
-.PHONY: all setup build run test crash-check demo-reset bench bench-console fuzz console console-setup console-test clean
+.PHONY: all setup build run test crash-check demo-reset bench bench-console fuzz console console-setup console-test console-vm-test clean
 
 all: build
 
@@ -76,6 +82,14 @@ console-setup: setup
 # The same without installing anything (the cross packages are in place).
 console-test:
 	@$(CONSOLE) all
+
+VYN_VM_CUTS   ?= 30
+VYN_VM_CHECKS ?= boot walk seccomp kill memory cuts
+console-vm-test: console-setup
+	@$(CONSOLE) build
+	@$(CONSOLE) package
+	@VYN_VM_CUTS=$(VYN_VM_CUTS) WIZBUILD="$(abspath $(WIZBUILD))" WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" \
+		bash tests/vm/run.sh $(VYN_VM_CHECKS)
 
 clean:
 	rm -rf $(BUILD) $(TESTBUILD) $(FUZZBUILD) $(WIZBUILD) $(WIZHOSTBUILD)

@@ -5,7 +5,12 @@
 #  - through scripts/console-libs.sh, the console's libraries built into a
 #    cached folder (default /opt/vyn-wiz, or $VYN_WIZ_SYSROOT);
 #  - qemu's instruction-counting and cache plugins for `make bench-console`
-#    (scripts/qemu-plugins.sh).
+#    (scripts/qemu-plugins.sh);
+#  - the console double for `make console-vm-test`: qemu's Versatile/PB
+#    board, Debian's kernel source, the tools that build the kernel and make
+#    FAT card images, and through scripts/console-vm-build.sh the kernel,
+#    its device tree, the button module and busybox, built once into a
+#    cached folder (default /opt/vyn-wiz-vm, or $VYN_WIZ_VM).
 # apt must know the armel packages: two come from there as they are (musl's
 # and SDL_ttf's static archives), unpacked into that folder rather than
 # installed next to the machine's own packages.
@@ -18,7 +23,9 @@ fail() { echo "console-setup: $*" >&2; exit 1; }
 
 # The cross compiler and the emulator (amd64 packages).
 host_packages=(gcc-arm-linux-gnueabi g++-arm-linux-gnueabi binutils-arm-linux-gnueabi qemu-user
-               qemu-user-static busybox-static pkg-config cmake make dpkg-dev)
+               qemu-user-static busybox-static pkg-config cmake make dpkg-dev
+               libc6-dev-armel-cross linux-libc-dev-armel-cross
+               qemu-system-arm linux-source-6.1 dosfstools mtools cpio flex bison bc xz-utils libssl-dev)
 
 is_root() { [ "$(id -u)" -eq 0 ]; }
 
@@ -57,3 +64,9 @@ fi
 # musl, SDL, SDL_mixer, SDL_ttf and FreeType for the console, in their own
 # cached folder.
 bash "$(dirname "$0")/console-libs.sh"
+
+# The console double: its kernel (about 15 minutes the first time), cached.
+# VYN_CONSOLE_VM=0 leaves it out where only the user-mode checks run.
+if [ "${VYN_CONSOLE_VM:-1}" != 0 ]; then
+  bash "$(dirname "$0")/console-vm-build.sh"
+fi

@@ -4,11 +4,16 @@
 //
 //   vyn-fbcompare FRAME PICTURE.bmp [FRAME-AS.bmp]
 //
+// FRAME may also be a binary PPM picture of the display (qemu's
+// screendump): its 8-bit channels are taken back to RGB565 by their top
+// bits, which is exact for a display that shows an RGB565 framebuffer.
+//
 // Exit status 0 when every pixel is equal, 1 when some differ (the count is
 // printed), 2 on a bad argument or file.
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "app/app_state.h"
@@ -22,13 +27,33 @@ int main(int argc, char** argv)
     const size_t frameBytes = size_t(screenWidth) * screenHeight * 2;
     std::vector<unsigned char> frame(frameBytes);
     FILE* f = std::fopen(argv[1], "rb");
-    if (!f || std::fread(frame.data(), 1, frameBytes, f) != frameBytes) {
-        std::fprintf(stderr, "vyn-fbcompare: cannot read %zu bytes from %s\n", frameBytes, argv[1]);
-        if (f)
-            std::fclose(f);
+    if (!f) {
+        std::fprintf(stderr, "vyn-fbcompare: cannot open %s\n", argv[1]);
         return 2;
     }
+    char magic[3] = {};
+    bool read = std::fread(magic, 1, 2, f) == 2;
+    if (read && std::strcmp(magic, "P6") == 0) {
+        int width = 0, height = 0, depth = 0;
+        std::vector<unsigned char> rgb(size_t(screenWidth) * screenHeight * 3);
+        read = std::fscanf(f, "%d %d %d", &width, &height, &depth) == 3 && std::fgetc(f) != EOF &&
+               width == screenWidth && height == screenHeight && depth == 255 &&
+               std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
+        for (size_t i = 0; read && i < size_t(screenWidth) * screenHeight; ++i) {
+            const unsigned pixel = unsigned(rgb[3 * i] >> 3) << 11 | unsigned(rgb[3 * i + 1] >> 2) << 5 | rgb[3 * i + 2] >> 3;
+            frame[2 * i] = static_cast<unsigned char>(pixel & 0xff);
+            frame[2 * i + 1] = static_cast<unsigned char>(pixel >> 8);
+        }
+    } else {
+        read = read && std::fread(frame.data() + 2, 1, frameBytes - 2, f) == frameBytes - 2;
+        std::memcpy(frame.data(), magic, 2);
+    }
     std::fclose(f);
+    if (!read) {
+        std::fprintf(stderr, "vyn-fbcompare: %s is neither %zu bytes of RGB565 nor a %dx%d PPM picture\n", argv[1],
+                     frameBytes, screenWidth, screenHeight);
+        return 2;
+    }
     SDL_Surface* asFrame = SDL_CreateRGBSurfaceFrom(frame.data(), screenWidth, screenHeight, 16, screenWidth * 2,
                                                     0xf800, 0x07e0, 0x001f, 0);
     SDL_Surface* loaded = SDL_LoadBMP(argv[2]);

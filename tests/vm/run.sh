@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The console double's checks: the package on a real ARM926 kernel in
+# qemu-system-arm -M versatilepb, the card as a FAT image, real power cuts.
+#
+#   tests/vm/run.sh [CHECK...]        (default: all of them, in this order)
+#
+#   boot      the machine boots, finds its devices and the card (its boot
+#             time is printed)
+#   walk      the menu stand-in starts VYN's launcher from the FAT card; the
+#             walk through every screen with the host build's presses, each
+#             picture of the board's display equal to the host build's;
+#             a touch; the "next" sound on the board's sound output; VYN's
+#             peak memory on the demo card; leaving writes the marker and
+#             starts the menu, in portrait
+#   seccomp   the same walk under the launcher that answers ENOSYS to every
+#             system call newer than the console's Linux 2.6.24
+#   kill      VYN killed: the menu comes back
+#   memory    VYN's peak memory on a card of 100 players with 50 games each
+#   cuts      power cuts on FAT in every write path (tests/vm/cuts.sh)
+#
+# WIZBUILD and WIZHOSTBUILD name the console build's folders (default
+# build-wiz and build-wiz-host, made by `make console`), VYN_WIZ_VM the
+# double's cached kernel (made by `make console-setup`). Each check prints
+# its run time; the exit status is 1 when any check failed.
+set -u
+cd "$(dirname "$0")/../.."
+source=$PWD
+wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
+host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
+checks=("$@")
+[ ${#checks[@]} -gt 0 ] || checks=(boot walk seccomp kill memory cuts)
+
+work=$(mktemp -d /tmp/vyn-vm.XXXXXX)
+keep=${VYN_VM_KEEP:-0}
+trap '[ "$keep" = 1 ] && echo "console-vm: kept $work" || rm -rf "$work"' EXIT
+. tests/vm/vm.sh
+vm_need
+zip=$wiz/vyn-wiz.zip
+host_card=$host/runtime/vyn-card
+host_session=$host/tests/arm/vyn-session
+compare=$host/tests/arm/vyn-fbcompare
+for f in "$zip" "$host_card" "$host_session" "$compare"; do
+  [ -e "$f" ] || vm_fail "$f is missing: run 'make console' first"
+done
+
+failed=0
+fail() { echo "FAIL: $*"; failed=1; check_failed=1; }
+
+vm_tools "$work/tools"
+initramfs=$work/initramfs.gz
+vm_initramfs "$initramfs" "$work/tools"
+boot_start=$SECONDS
+
+# The card as a player has it: the package unpacked at the root, the demo
+# card's players in vyn/.
+"$host_card" demo "$work/demo" > /dev/null || vm_fail "the host's vyn-card cannot write the demo card"
+mkdir -p "$work/card-folder"
+(cd "$work/card-folder" && cmake -E tar xf "$zip") || vm_fail "$zip does not unpack"
+cp -a "$work/demo" "$work/card-folder/vyn"
+
+# The host build's walk, the pictures the display must show.
+reference_walk() {
+  [ -d "$work/host-screens" ] && return
+  cp -a "$work/demo" "$work/host-card"
+  mkdir -p "$work/host-screens"
+  (cd "$host/runtime" && "$host_session" "$work/host-card" "$work/host-screens" 100) > "$work/host-walk.txt" ||
+    fail "the host build's walk did not reach every screen"
+}
+
+# The console log's lines that matter, for a failed check.
+show_log() { grep -a -v '^$' "$1/console.log" | tail -${2:-15} | sed 's/^/    /'; }
+
+# walk_check NAME [APPEND]: one walk; APPEND goes onto the kernel command line.
+walk_check() {
+  local name=$1 run=$work/$1
+  reference_walk
+  vm_card "$work/$name.img" "$work/card-folder"
+  vm_append=${2:-} vm_start "$run" walk "$work/$name.img" -audiodev "wav,id=sound,path=$run/sound.wav"
+  vm_serve 900
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "$name: the walk inside ended with status $status"; show_log "$run"; }
+  if grep -a -q '^@error' "$run/console.log"; then
+    fail "$name: $(grep -a '^@error' "$run/console.log" | tr -d '\r' | sed 's/^@error //' | tr '\n' ';')"
+  fi
+  # Every picture of the display against the host build's screen of the step.
+  local compared=0
+  for want in "$work"/host-screens/*.bmp; do
+    local step got out
+    step=$(basename "$want" .bmp)
+    got=$run/shots/$step.ppm
+    if [ ! -f "$got" ]; then fail "$name: no picture of $step"; continue; fi
+    if out=$("$compare" "$got" "$want" "$run/shots/$step.bmp"); then
+      compared=$((compared + 1))
+    else
+      fail "$name: the display at $step is not the host build's screen: $out ($run/shots/$step.bmp)"
+    fi
+  done
+  echo "$name: $compared of $(ls "$work"/host-screens/*.bmp | wc -l) pictures of the display equal the host build's screens"
+  # Leaving: the marker on the card, the menu started again from
+  # /usr/gp2x, with the display in portrait.
+  local marker
+  marker=$(MTOOLS_SKIP_CHECK=1 mtype -i "$work/$name.img" ::vyn/activevyn 2>/dev/null)
+  [ -n "$marker" ] || fail "$name: leaving wrote no active-profile marker on the card"
+  local menu
+  menu=$(tr -d '\r' < "$run/console.log" | grep -a '^gp2xmenu started' | sed -n 2p)
+  [ "$menu" = "gp2xmenu started in /usr/gp2x, display 240x320" ] ||
+    fail "$name: the menu did not start again from /usr/gp2x in portrait (${menu:-it did not start again})"
+  # The "next" sound (played at each step to the next profile) on the
+  # board's AC97 output: qemu's wav back-end recorded it.
+  local loud
+  loud=$(od -An -v -t d2 -j 44 "$run/sound.wav" 2>/dev/null | tr -s ' ' '\n' | awk '$1 > 1000 || $1 < -1000' | wc -l)
+  [ "$loud" -gt 100 ] || fail "$name: the board's sound output stayed silent ($loud loud samples in $run/sound.wav)"
+  echo "$name: $loud loud samples on the board's sound output"
+  tr -d '\r' < "$run/console.log" | sed -n 's/^@memory demo /VmHWM on the demo card (kB): /p'
+
+  fsck.fat -n "$work/$name.img" > "$run/fsck.txt" 2>&1 || { fail "$name: fsck.fat finds faults on the card"; cat "$run/fsck.txt"; }
+}
+
+boot_check() {
+  local run=$work/boot
+  vm_card "$work/boot.img" "$work/card-folder"
+  local start
+  start=$(date +%s%N)
+  vm_start "$run" boot "$work/boot.img"
+  vm_wait_line '^@ready' 120 || { fail "boot: the machine did not come up"; show_log "$run" 30; vm_cut; return; }
+  echo "boot: from qemu's start to the check's first line: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+  vm_serve 60
+  local status=$?
+  [ "$status" -eq 0 ] || fail "boot: the check inside ended with status $status"
+  tr -d '\r' < "$run/console.log" | grep -v '^@' | sed 's/^/    /'
+}
+
+kill_check() {
+  local run=$work/kill
+  vm_card "$work/kill.img" "$work/card-folder"
+  vm_start "$run" kill "$work/kill.img"
+  vm_serve 300
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "kill: the check inside ended with status $status"; show_log "$run"; }
+  tr -d '\r' < "$run/console.log" | grep -a '^gp2xmenu started' | sed -n 2p | grep -q 'display 240x320$' ||
+    fail "kill: the menu did not come back in portrait after VYN was killed"
+}
+
+memory_check() {
+  local run=$work/memory folder=$work/big
+  # 100 players with 50 games each, written by the card tool.
+  mkdir -p "$folder"
+  (cd "$work/card-folder" && cp -a game "$folder/")
+  bash tests/vm/big-card.sh "$host_card" "$folder/vyn" 100 50 > "$work/big-card.txt" || fail "memory: cannot write the big card"
+  vm_card "$work/memory.img" "$folder"
+  vm_start "$run" memory "$work/memory.img"
+  vm_serve 1200
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "memory: the check inside ended with status $status"; show_log "$run"; }
+  tr -d '\r' < "$run/console.log" | sed -n 's/^@memory \([a-z]*\) /VmHWM on 100 players x 50 games, \1 (kB): /p'
+}
+
+for check in "${checks[@]}"; do
+  start=$SECONDS
+  check_failed=0
+  echo "== console double: $check"
+  case $check in
+    boot) boot_check ;;
+    walk) walk_check walk ;;
+    seccomp) walk_check seccomp "vyn.through=/bin/old-kernel,/etc/newer-syscalls" ;;
+    kill) kill_check ;;
+    memory) memory_check ;;
+    cuts) bash tests/vm/cuts.sh "$work" || { failed=1; check_failed=1; } ;;
+    *) vm_fail "unknown check '$check' (boot, walk, seccomp, kill, memory, cuts)" ;;
+  esac
+  echo "== $check: $([ "$check_failed" = 0 ] && echo passed || echo FAILED) in $((SECONDS - start)) s"
+done
+exit $failed
