@@ -85,7 +85,8 @@ console-test:
 
 VYN_VM_CUTS   ?= 30
 VYN_VM_CHECKS ?= boot walk seccomp kill memory cuts
-console-vm-test: console-setup
+console-vm-test: setup
+	@$(SUDO) env VYN_CONSOLE_VM=1 bash scripts/console-setup.sh
 	@$(CONSOLE) build
 	@$(CONSOLE) package
 	@VYN_VM_CUTS=$(VYN_VM_CUTS) WIZBUILD="$(abspath $(WIZBUILD))" WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" \

@@ -65,8 +65,10 @@ fi
 # cached folder.
 bash "$(dirname "$0")/console-libs.sh"
 
-# The console double: its kernel (about 15 minutes the first time), cached.
-# VYN_CONSOLE_VM=0 leaves it out where only the user-mode checks run.
-if [ "${VYN_CONSOLE_VM:-1}" != 0 ]; then
+# The console double: its kernel (about 15 minutes the first time on an
+# idle machine), cached. Built where VYN_CONSOLE_VM=1 asks for it, as
+# make console-vm-test does; the user-mode checks of make console (and CI)
+# do without it.
+if [ "${VYN_CONSOLE_VM:-0}" = 1 ]; then
   bash "$(dirname "$0")/console-vm-build.sh"
 fi
