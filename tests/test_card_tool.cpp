@@ -821,37 +821,6 @@ void put(std::string& s, uint32_t v, int bytes)
         s += char((v >> (8 * i)) & 0xFF);
 }
 
-// A picture as paint programs write it: a 32-bit BMP with a version 5
-// header (its alpha mask set) or the plain 40-byte one, pixel (x, y) of
-// colour(x, y) as 0xAARRGGBB.
-std::string paintBmp(int width, int height, bool v5, const std::function<uint32_t(int, int)>& colour)
-{
-    const uint32_t header = v5 ? 124 : 40, offset = 14 + header, size = uint32_t(width * height * 4);
-    std::string b = "BM";
-    put(b, offset + size, 4);
-    put(b, 0, 4);
-    put(b, offset, 4);
-    put(b, header, 4);
-    put(b, uint32_t(width), 4);
-    put(b, uint32_t(-height), 4);  // top down, as many exporters write
-    put(b, 1, 2);
-    put(b, 32, 2);
-    put(b, v5 ? 3 : 0, 4);
-    put(b, size, 4);
-    b.append(16, '\0');
-    if (v5) {
-        put(b, 0x00FF0000, 4);
-        put(b, 0x0000FF00, 4);
-        put(b, 0x000000FF, 4);
-        put(b, 0xFF000000, 4);
-        b.append(124 - 56, '\0');
-    }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            put(b, colour(x, y), 4);
-    return b;
-}
-
 // An 8-bit picture with a palette of four colours, rows bottom up, plain or
 // as RLE8 runs.
 std::string paletteBmp(int width, int height, bool rle, const std::function<int(int, int)>& index)

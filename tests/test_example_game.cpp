@@ -4,10 +4,7 @@
 // as the program itself shows it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include <iostream>
 #include <map>
 
 #include "app/media.h"
@@ -17,31 +14,15 @@
 #include "sdk/formats.h"
 #include "tests/support/test_support.h"
 
-extern char** environ;
-
 namespace {
 
 // Runs a program (no shell); its status, and what it printed on stdout.
+// What it said on stderr (a compiler's complaint) goes into the test's log.
 int run(std::vector<std::string> args, std::string* out = nullptr)
 {
-    TempDir capture;
-    const std::string outPath = capture.path() + "/out";
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    int status = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        waitpid(pid, &status, 0);
-        status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    if (out)
-        *out = readFile(outPath);
+    std::string err;
+    const int status = runProgram(std::move(args), out, &err);
+    std::cerr << err;
     return status;
 }
 

@@ -560,34 +560,8 @@ TEST_F(KitTest, FailuresNameTheFileAndTheCause)
 // make that byte the alpha channel. alpha(x, y) is that byte.
 std::string bmp32(int side, bool v5, const std::function<int(int, int)>& alpha)
 {
-    auto put = [](std::string& s, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            s += char((v >> (8 * i)) & 0xFF);
-    };
-    const uint32_t header = v5 ? 124 : 40, offset = 14 + header, size = uint32_t(side * side * 4);
-    std::string b = "BM";
-    put(b, offset + size, 4);
-    put(b, 0, 4);
-    put(b, offset, 4);
-    put(b, header, 4);
-    put(b, uint32_t(side), 4);
-    put(b, uint32_t(side), 4);
-    put(b, 1, 2);
-    put(b, 32, 2);
-    put(b, v5 ? 3 : 0, 4);
-    put(b, size, 4);
-    b.append(16, '\0');
-    if (v5) {
-        put(b, 0x00FF0000, 4);
-        put(b, 0x0000FF00, 4);
-        put(b, 0x000000FF, 4);
-        put(b, 0xFF000000, 4);
-        b.append(124 - 56, '\0');
-    }
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            put(b, 0x00FF8800u | (uint32_t(alpha(x, y)) << 24), 4);
-    return b;
+    return paintBmp(
+        side, side, v5, [&](int x, int y) { return 0x00FF8800u | (uint32_t(alpha(x, y)) << 24); }, false);
 }
 
 TEST_F(KitTest, PicturesWithAnAlphaChannelAreRefused)

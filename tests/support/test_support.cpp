@@ -245,3 +245,35 @@ std::string handBmp(int width, int height, int depth, int compression)
     return file + info + palette + pixels;
 }
 
+
+std::string paintBmp(int width, int height, bool v5, const std::function<uint32_t(int, int)>& colour, bool topDown)
+{
+    auto put = [](std::string& s, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    const uint32_t header = v5 ? 124 : 40, offset = 14 + header, size = uint32_t(width * height * 4);
+    std::string b = "BM";
+    put(b, offset + size, 4);
+    put(b, 0, 4);
+    put(b, offset, 4);
+    put(b, header, 4);
+    put(b, uint32_t(width), 4);
+    put(b, uint32_t(topDown ? -height : height), 4);
+    put(b, 1, 2);
+    put(b, 32, 2);
+    put(b, v5 ? 3 : 0, 4);
+    put(b, size, 4);
+    b.append(16, '\0');
+    if (v5) {
+        put(b, 0x00FF0000, 4);
+        put(b, 0x0000FF00, 4);
+        put(b, 0x000000FF, 4);
+        put(b, 0xFF000000, 4);
+        b.append(124 - 56, '\0');
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            put(b, colour(x, y), 4);
+    return b;
+}

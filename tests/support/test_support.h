@@ -5,6 +5,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ int runProgram(std::vector<std::string> args, std::string* out = nullptr, std::s
 // A BMP of the given size, depth and compression (0 none, 1 RLE8), written
 // by hand: SDL writes only plain ones. RLE pixels are runs of one pixel.
 std::string handBmp(int width, int height, int depth = 24, int compression = 0);
+// A 32-bit picture as paint programs write it: the plain 40-byte header,
+// whose pixels carry a fourth byte nobody reads, or a version 5 header whose
+// masks make that byte the alpha channel. Pixel (x, y) is colour(x, y) as
+// 0xAARRGGBB; rows top down (a negative height, as many exporters write) or
+// bottom up.
+std::string paintBmp(int width, int height, bool v5, const std::function<uint32_t(int, int)>& colour,
+                     bool topDown = true);
 
 // Events.
 void pushButton(int button);          // SDL_JOYBUTTONDOWN of joystick 0
