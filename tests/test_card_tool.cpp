@@ -746,6 +746,10 @@ TEST_F(PlayerViewTest, ValidateWarnsOfWhatTheKitRefuses)
          {{"vyn.dat", itemsFile(1, 3)}, {"vyn.summary", encodeGameSummary(counts10)},
           {"vyn.desc.default", textsFor({1, 2, 3})}},
          "vyn.summary: holds 0/10 items, 0/100 points but vyn.dat counts 0/3 items, 0/30 points"},
+        {"a summary with bytes of the game's own after the 20",
+         {{"vyn.dat", itemsFile(1, 3)}, {"vyn.summary", encodeGameSummary(listed3) + "GAME1234"}},
+         "vyn.summary: is 28 bytes, not 20: VYN reads the first 20 and leaves the rest to the game"},
+        {"an empty summary", {{"vyn.summary", ""}}, "vyn.summary: is empty: VYN counts the game as 0 of 0 items"},
         {"vyn.lang naming no texts beside vyn.desc.default", {{"vyn.lang", "Klingon\n"}}, ""},
     };
     for (const Case& c : cases) {

@@ -555,9 +555,18 @@ void checkGame(Report& report, const std::string& folder)
     if (!pathExists(folder + "vyn.summary")) {
         report.warning(folder + "vyn.summary", "is missing: the game adds nothing to the profile's totals");
     } else if (readChecked(report, folder + "vyn.summary", bytes)) {
-        if (bytes.size() != gameSummaryBytes) {
-            report.error(folder + "vyn.summary", "is " + std::to_string(bytes.size()) + " bytes, not 20" +
-                                                     (bytes.size() < gameSummaryBytes ? " (truncated)" : ""));
+        // A game may keep bytes of its own after the 20, or leave the summary
+        // empty on purpose: VYN reads either as it stands. Only a summary cut
+        // inside its values is an error.
+        if (bytes.empty()) {
+            report.warning(folder + "vyn.summary", "is empty: VYN counts the game as 0 of 0 items, so it is listed "
+                                                   "among the completed games with a favourite score of 0");
+        } else if (bytes.size() > gameSummaryBytes) {
+            report.warning(folder + "vyn.summary", "is " + std::to_string(bytes.size()) +
+                                                       " bytes, not 20: VYN reads the first 20 and leaves the rest "
+                                                       "to the game");
+        } else if (bytes.size() != gameSummaryBytes) {
+            report.error(folder + "vyn.summary", "is " + std::to_string(bytes.size()) + " bytes, not 20 (truncated)");
         } else if (hasItems && itemsWhole) {
             const GameSummary s = parseGameSummary(bytes);
             const GameSummary counted = countRecordItems(items, s.favouriteScore);
