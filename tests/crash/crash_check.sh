@@ -55,22 +55,7 @@ changing='open,openat,creat,write,writev,pwrite64,rename,renameat,renameat2,unli
 
 "$card_tool" demo "$work/demo" >/dev/null || { echo "crash-check: cannot write the demo card" >&2; exit 2; }
 cp "$work/demo/vyn_alex/mazerun/001" "$work/picture.bmp"
-description() {
-  cat <<JSON
-{
-  "folder": "$1", "title": "Crash Course", "author": "Tester", "favouriteScore": 3,
-  "language": "English", "icon": "picture.bmp",
-  "items": [
-    {"number": 1, "points": 10, "achieved": true, "picture": "picture.bmp",
-     "texts": {"English": {"title": "One", "description": "The first."}}},
-    {"number": 2, "points": 20, "secret": true,
-     "texts": {"English": {"title": "Two", "description": "The second."},
-               "default": {"title": "Deux", "description": "Le second."}}},
-    {"number": 3, "points": 30}
-  ]
-}
-JSON
-}
+. "$(dirname "$0")/crash_game.sh"
 description newgame >"$work/new.json"
 description mazerun >"$work/replace.json"
 

@@ -21,6 +21,7 @@ work=${1:?usage: cuts.sh WORK [PATH...]}
 shift
 cd "$(dirname "$0")/../.."
 . tests/vm/vm.sh
+. tests/crash/crash_game.sh
 wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
 host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
 host_card=$host/runtime/vyn-card
@@ -43,22 +44,6 @@ initramfs=$work/initramfs-cuts.gz
 vm_initramfs "$initramfs" "$work/cut-tools"
 
 cp "$(ls "$work"/demo/vyn_*/*/001 | head -1)" "$work/picture.bmp"
-description() {
-  cat <<JSON
-{
-  "folder": "$1", "title": "Crash Course", "author": "Tester", "favouriteScore": 3,
-  "language": "English", "icon": "picture.bmp",
-  "items": [
-    {"number": 1, "points": 10, "achieved": true, "picture": "picture.bmp",
-     "texts": {"English": {"title": "One", "description": "The first."}}},
-    {"number": 2, "points": 20, "secret": true,
-     "texts": {"English": {"title": "Two", "description": "The second."},
-               "default": {"title": "Deux", "description": "Le second."}}},
-    {"number": 3, "points": 30}
-  ]
-}
-JSON
-}
 
 # Reads the card's vyn/ folder out of IMAGE into FOLDER with mtools.
 read_out() {
