@@ -79,3 +79,15 @@ wait_menu() {
     [ "$tries" -lt $(($2 * 10)) ] || return 1
   done
 }
+
+# Unmounts the card once the launcher's last processes have let go of it:
+# the menu the launcher execs may still be leaving the card's folder when
+# the check sees it start.
+unmount_card() {
+  cd / || return 1
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    umount /mnt/sd 2>/dev/null && return 0
+    sleep 1
+  done
+  umount /mnt/sd
+}

@@ -34,4 +34,4 @@ wait_menu 2 30 || { echo "@error the menu did not come back after leaving"; retu
 hold 0
 cat /tmp/gp2xmenu.txt
 cat /tmp/session.txt
-umount /mnt/sd
+unmount_card
