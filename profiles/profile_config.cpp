@@ -81,7 +81,7 @@ void settleConfigLeftover(const Profile& profile)
     // With "vyn.cfg" missing, readCardFile takes the leftover exactly when
     // it is whole.
     if (!pathExists(path) && readCardTextFile(path, maxKeyValueFileBytes, WholeWhen::EndsInLine, bytes) &&
-        rename(leftover.c_str(), path.c_str()) == 0)
+        moveOnCard(leftover, path))
         return;
-    unlink(leftover.c_str());
+    removeCardFile(leftover);
 }

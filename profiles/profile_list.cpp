@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "profiles/avatar.h"
 #include "profiles/profile_config.h"
+#include "sdk/files.h"
 
 static void ensureDataRoot()
 {
@@ -18,7 +19,7 @@ static void ensureDataRoot()
         return;
     // One level only: a missing card ("/mnt/sd/") must not be faked by a
     // folder on the root file system.
-    mkdir(app.dataRoot.c_str(), playerFolderMode);
+    makeCardFolder(app.dataRoot, playerFolderMode);
 }
 
 static void listProfiles()

@@ -27,7 +27,7 @@ std::string readyFolder()
 
 bool makeFolder(const std::string& path)
 {
-    return mkdir(path.c_str(), 0755) == 0 || isFolder(path);
+    return makeCardFolder(path, 0755) || isFolder(path);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ bool commitGameReplacement(const std::string& profile, const std::string& game)
     const std::string target = readyFolder() + profile;
     if (!makeFolder(readyFolder()) || !makeFolder(target))
         return false;
-    return std::rename((replacementBuildRoot() + profile + "/" + game).c_str(), (target + "/" + game).c_str()) == 0;
+    return moveOnCard(replacementBuildRoot() + profile + "/" + game, target + "/" + game);
 }
 
 bool finishGameReplacements()
@@ -72,7 +72,7 @@ bool finishGameReplacements()
         for (const std::string& game : listFolder(readyFolder() + profile + "/")) {
             const std::string target = profileFolder + game;
             if (!leaveUpdateMarker(profileFolder) || !moveToRemoval(target) ||
-                std::rename((readyFolder() + profile + "/" + game).c_str(), target.c_str()) != 0)
+                !moveOnCard(readyFolder() + profile + "/" + game, target))
                 done = false;
         }
     }

@@ -59,8 +59,8 @@ void rebuildRecordSummary()
     // or a full card before that leaves it, and the next check recounts.
     const bool totalsWritten = writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(totals));
     const bool rankingWritten = saveRanking();
-    if (totalsWritten && rankingWritten)
-        std::remove((folder + "update").c_str());
+    if (totalsWritten && rankingWritten && !removeCardFile(folder + "update"))
+        removeCardFolder(folder + "update");
 }
 
 void loadProfileTotals()

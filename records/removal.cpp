@@ -20,49 +20,82 @@ bool isSubfolder(int dirFd, const std::string& name)
     return fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Moves name (a folder inside fromFd) to a free name inside toFd.
-bool moveUp(int fromFd, const std::string& name, int toFd, unsigned& counter)
+// Syncs what fd is open on, so that a FAT card has a change of entries
+// written before the next one (see sdk/files.h on the order it needs).
+void syncOpen(int fd)
+{
+    fsync(fd);
+}
+
+// Moves name (a folder inside fromFd) to a free name inside toFd; with
+// sync, the moved folder's entry is synced, as moveOnCard does.
+bool moveUp(int fromFd, const std::string& name, int toFd, unsigned& counter, bool sync)
 {
     for (int tries = 0; tries < 1000; ++tries) {
         const std::string target = "up" + std::to_string(++counter);
-        if (renameat(fromFd, name.c_str(), toFd, target.c_str()) == 0)
+        if (renameat(fromFd, name.c_str(), toFd, target.c_str()) == 0) {
+            const int movedFd =
+                sync ? openat(toFd, target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+            if (movedFd >= 0) {
+                syncOpen(movedFd);
+                close(movedFd);
+            }
             return true;
+        }
         if (errno != EEXIST && errno != ENOTEMPTY && errno != ENOTDIR && errno != EISDIR)
             return false;
     }
     return false;
 }
 
+// Passes that sync every change. A game's folders are a few levels deep;
+// a chain deeper than this is removed one level a pass, and a sync per
+// level would make a deep one take minutes: past these passes only a pass
+// that removes files (whose clusters go back to the card) is synced.
+constexpr int syncedPasses = 16;
+
 // Empties the folder open as topFd. A subfolder is emptied of its files and
 // its own subfolders are moved up into the top folder, after which it is
 // removed; the moved ones come round in a later pass. A chain of any depth
 // thus shrinks one level at a time, with two folders open at most. Stops
-// when a pass changes nothing (what is left cannot be removed).
+// when a pass changes nothing (what is left cannot be removed). Each
+// folder's emptied list is synced before the folder's own entry goes.
 void emptyFolder(int topFd)
 {
     unsigned counter = 0;
-    for (;;) {
-        bool changed = false;
+    for (int pass = 0;; ++pass) {
+        const bool shallow = pass < syncedPasses;
+        bool changed = false, removedFiles = false;
         for (const std::string& name : listOpenFolder(topFd)) {
             if (!isSubfolder(topFd, name)) {
                 // Files, links (the link itself) and anything else.
-                changed = unlinkat(topFd, name.c_str(), 0) == 0 || changed;
+                const bool removed = unlinkat(topFd, name.c_str(), 0) == 0;
+                changed = removed || changed;
+                removedFiles = removed || removedFiles;
                 continue;
             }
             // O_NOFOLLOW: a folder swapped for a link since the query is not
             // walked into.
             const int childFd = openat(topFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (childFd >= 0) {
+                bool childFiles = false;
                 for (const std::string& inner : listOpenFolder(childFd)) {
-                    if (isSubfolder(childFd, inner))
-                        changed = moveUp(childFd, inner, topFd, counter) || changed;
-                    else
-                        changed = unlinkat(childFd, inner.c_str(), 0) == 0 || changed;
+                    if (isSubfolder(childFd, inner)) {
+                        changed = moveUp(childFd, inner, topFd, counter, shallow) || changed;
+                    } else if (unlinkat(childFd, inner.c_str(), 0) == 0) {
+                        changed = true;
+                        childFiles = true;
+                    }
                 }
+                if (shallow || childFiles)
+                    syncOpen(childFd);
+                removedFiles = childFiles || removedFiles;
                 close(childFd);
             }
             changed = unlinkat(topFd, name.c_str(), AT_REMOVEDIR) == 0 || changed;
         }
+        if (changed && (shallow || removedFiles))
+            syncOpen(topFd);
         if (!changed)
             return;
     }
@@ -81,13 +114,13 @@ bool removeTree(const std::string& path)
     if (path.empty() || lstat(path.c_str(), &st) != 0)
         return !path.empty();
     if (!S_ISDIR(st.st_mode))
-        return unlink(path.c_str()) == 0;
+        return removeCardFile(path);
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         emptyFolder(fd);
         close(fd);
     }
-    return rmdir(path.c_str()) == 0;
+    return removeCardFolder(path);
 }
 
 bool moveToRemoval(const std::string& path)
@@ -97,12 +130,12 @@ bool moveToRemoval(const std::string& path)
     if (lstat(path.c_str(), &st) != 0 && errno == ENOENT)
         return true;
     const std::string folder = removalFolder();
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (!makeCardFolder(folder, 0700) && errno != EEXIST)
         return false;
     // Numbered places: one left by an earlier cut may still be there.
     for (int n = 1; n <= 1000; ++n) {
         const std::string target = folder + "/" + std::to_string(n);
-        if (rename(path.c_str(), target.c_str()) == 0)
+        if (moveOnCard(path, target))
             return true;
         if (errno != EEXIST && errno != ENOTEMPTY && errno != ENOTDIR && errno != EISDIR)
             return false;

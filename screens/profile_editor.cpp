@@ -309,14 +309,14 @@ bool saveEditedProfile()
         // An existing folder of that name (without a profile in it) is
         // simply taken over.
         const std::string folder = app.dataRoot + written.directory;
-        madeFolder = mkdir(folder.c_str(), profileDirectoryMode) == 0;
+        madeFolder = makeCardFolder(folder, profileDirectoryMode);
         if (!madeFolder && !isFolder(folder))
             return false;
     }
     // The file first: the list changes only for a profile the card holds.
     if (!writeProfileConfig(written)) {
         if (madeFolder)
-            rmdir((app.dataRoot + written.directory).c_str());
+            removeCardFolder(app.dataRoot + written.directory);
         return false;
     }
     if (isNew) {

@@ -56,6 +56,17 @@ int vynCardFileExists(const char* path, int whole);
  * fails; VynErrorOutOfMemory. */
 VynResult vynCardWrite(const char* path, const void* data, size_t size);
 
+/* Changes of a card's entries, each synced at once in the order a FAT card
+ * needs (see vyn_sdk.c): the entry that appeared or moved, then the
+ * folders whose lists changed. Each returns 0, or -1 with errno as the
+ * plain call left it. */
+int vynCardMakeFolder(const char* path, unsigned int mode); /* mkdir */
+int vynCardMove(const char* from, const char* to);          /* rename */
+int vynCardRemove(const char* path);                        /* unlink */
+int vynCardRemoveFolder(const char* path);                  /* rmdir */
+/* A new empty file (a marker), created fresh and never through a link. */
+int vynCardCreateEmpty(const char* path);
+
 #ifdef __cplusplus
 }
 #endif

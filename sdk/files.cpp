@@ -75,6 +75,31 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes)
     return vynCardWrite(path.c_str(), bytes.data(), bytes.size()) == VynOk;
 }
 
+bool makeCardFolder(const std::string& path, unsigned mode)
+{
+    return vynCardMakeFolder(path.c_str(), mode) == 0;
+}
+
+bool moveOnCard(const std::string& from, const std::string& to)
+{
+    return vynCardMove(from.c_str(), to.c_str()) == 0;
+}
+
+bool removeCardFile(const std::string& path)
+{
+    return vynCardRemove(path.c_str()) == 0;
+}
+
+bool removeCardFolder(const std::string& path)
+{
+    return vynCardRemoveFolder(path.c_str()) == 0;
+}
+
+bool createEmptyCardFile(const std::string& path)
+{
+    return vynCardCreateEmpty(path.c_str()) == 0;
+}
+
 bool pathExists(const std::string& path)
 {
     struct stat st;

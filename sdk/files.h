@@ -58,6 +58,17 @@ bool cardFileExists(const std::string& path, WholeWhen whole);
 // untouched, the temporary removed) when any step fails.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
+// Changes of the card's entries, each synced at once in the order a FAT
+// card needs, so that a power cut leaves at worst clusters nobody uses,
+// never an entry pointing at clusters the card counts as free. False with
+// errno as the plain call (mkdir, rename, unlink, rmdir, open) left it.
+bool makeCardFolder(const std::string& path, unsigned mode);
+bool moveOnCard(const std::string& from, const std::string& to);
+bool removeCardFile(const std::string& path);
+bool removeCardFolder(const std::string& path);
+// A new empty file (a marker), created fresh and never through a link.
+bool createEmptyCardFile(const std::string& path);
+
 // The entries of a folder in the order the file system lists them, without
 // "." and "..": with them, a stray record file in a profile folder or in the
 // data root would make the profile itself, or every profile, a "game".

@@ -66,8 +66,7 @@ bool leaveUpdateMarker(const std::string& profileFolder)
     const std::string marker = profileFolder + "update";
     // Created fresh and never through a link; one that is there already
     // (a file or a folder, as games may leave it) asks the same.
-    const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return errno == EEXIST && pathExists(marker);
-    return close(fd) == 0;
+    if (createEmptyCardFile(marker))
+        return true;
+    return errno == EEXIST && pathExists(marker);
 }

@@ -310,6 +310,11 @@ VynResult vynCheckBmp(const void* data, size_t size, VynBmpInfo* out)
 int vynCardRead(const char* path, size_t limit, int whole, unsigned char** data, size_t* size);
 int vynCardFileExists(const char* path, int whole);
 VynResult vynCardWrite(const char* path, const void* data, size_t size);
+int vynCardMakeFolder(const char* path, unsigned int mode);
+int vynCardMove(const char* from, const char* to);
+int vynCardRemove(const char* path);
+int vynCardRemoveFolder(const char* path);
+int vynCardCreateEmpty(const char* path);
 
 /* a + b + c in a new string; null when out of memory. */
 static char* joined(const char* a, const char* b, const char* c)
@@ -483,26 +488,115 @@ int vynCardFileExists(const char* path, int whole)
     return 1;
 }
 
-/* Makes sure the folder's own entry list reaches the card: the place for
- * every sync of a folder after a change of its entries. */
+/* The length of the folder part of path: up to and with the slash before
+ * its last name (trailing slashes ignored); 0 for a bare name. */
+static size_t folderPartLength(const char* path)
+{
+    size_t end = strlen(path);
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    while (end > 0 && path[end - 1] != '/')
+        --end;
+    return end;
+}
+
+/* Makes sure the entry list of the folder that holds path (the last name
+ * of path) reaches the card: the place for every sync of a folder after a
+ * change of its entries. The errno of the change is kept for the caller. */
 static void syncFolderOf(const char* path)
 {
-    const char* slash = strrchr(path, '/');
-    char* folder;
-    int fd;
-    if (!slash)
-        return;
-    folder = (char*)malloc((size_t)(slash - path) + 2);
+    size_t end = folderPartLength(path);
+    char* folder = (char*)malloc(end + 2);
+    int fd, saved = errno;
     if (!folder)
         return;
-    memcpy(folder, path, (size_t)(slash - path) + 1);
-    folder[slash - path + 1] = 0;
+    if (end == 0) {
+        folder[0] = '.';
+        folder[1] = 0;
+    } else {
+        memcpy(folder, path, end);
+        folder[end] = 0;
+    }
     fd = open(folder, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
     }
     free(folder);
+    errno = saved;
+}
+
+/* Syncs the entry at path itself (a file or a folder; a link is left). */
+static void syncEntry(const char* path)
+{
+    int saved = errno;
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    errno = saved;
+}
+
+/* On a FAT card a change of entries touches two places written back
+ * separately: the folder's entry and the allocation table. Left to the
+ * kernel, a power cut can find the table already saying a file's clusters
+ * are free while its entry still points at them (or an entry pointing at a
+ * folder whose first cluster was never written), and the next program to
+ * grow a file hands those clusters out a second time. So every change is
+ * synced as soon as it is made, in the order that leaves at worst clusters
+ * nobody uses: the entry that moved or appeared first, then the folders
+ * whose lists changed (which also writes the table). */
+
+int vynCardMakeFolder(const char* path, unsigned int mode)
+{
+    if (mkdir(path, (mode_t)mode) != 0)
+        return -1;
+    syncEntry(path);
+    syncFolderOf(path);
+    return 0;
+}
+
+int vynCardMove(const char* from, const char* to)
+{
+    if (rename(from, to) != 0)
+        return -1;
+    /* The moved entry carries where its data is: written before the
+     * folders, whose sync frees what a replaced file held. */
+    syncEntry(to);
+    syncFolderOf(to);
+    if (folderPartLength(from) != folderPartLength(to) || strncmp(from, to, folderPartLength(to)) != 0)
+        syncFolderOf(from);
+    return 0;
+}
+
+int vynCardRemove(const char* path)
+{
+    if (unlink(path) != 0)
+        return -1;
+    syncFolderOf(path);
+    return 0;
+}
+
+int vynCardRemoveFolder(const char* path)
+{
+    if (rmdir(path) != 0)
+        return -1;
+    syncFolderOf(path);
+    return 0;
+}
+
+int vynCardCreateEmpty(const char* path)
+{
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int synced;
+    if (fd < 0)
+        return -1;
+    synced = fsync(fd);
+    if (close(fd) != 0)
+        synced = -1;
+    syncFolderOf(path);
+    return synced == 0 ? 0 : -1;
 }
 
 static int writeAll(int fd, const unsigned char* data, size_t size)
@@ -540,12 +634,10 @@ VynResult vynCardWrite(const char* path, const void* data, size_t size)
     ok = writeAll(fd, (const unsigned char*)data, size);
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
-    if (ok && rename(temporary, path) != 0)
-        ok = 0;
-    if (!ok)
+    if (!ok || vynCardMove(temporary, path) != 0) {
         unlink(temporary);
-    else
-        syncFolderOf(path);
+        ok = 0;
+    }
     free(temporary);
     return ok ? VynOk : VynErrorWrite;
 }
@@ -726,20 +818,12 @@ struct VynGame {
 static VynResult leaveUpdateMarker(const char* profilePath)
 {
     char* marker = joined(profilePath, "update", "");
-    int fd;
     VynResult result = VynOk;
     if (!marker)
         return VynErrorOutOfMemory;
     if (!entryExists(marker)) {
-        fd = open(marker, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-        if (fd >= 0) {
-            if (fsync(fd) != 0)
-                result = VynErrorWrite;
-            close(fd);
-            syncFolderOf(marker);
-        } else if (errno != EEXIST) {
+        if (vynCardCreateEmpty(marker) != 0 && errno != EEXIST)
             result = VynErrorWrite;
-        }
     }
     free(marker);
     return result;
@@ -1105,7 +1189,7 @@ static VynResult openGame(const char* root, const char* profileName, const char*
             setDetail("cannot leave the update marker ", game->profilePath, "update", errno);
             return result;
         }
-        if (mkdir(game->gamePath, 0755) != 0 && errno != EEXIST) {
+        if (vynCardMakeFolder(game->gamePath, 0755) != 0 && errno != EEXIST) {
             setDetail("cannot create ", game->gamePath, "", errno);
             return VynErrorCreateFolder;
         }

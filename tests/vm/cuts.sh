@@ -4,7 +4,8 @@
 # is stopped (SIGKILL to qemu) at seeded moments spread over the path's run
 # and the kernel's write-back after it. What the guest kernel had not yet
 # written is lost, as in a power cut. Then the image is checked:
-#   - fsck.fat -n finds nothing worse than the dirty flag;
+#   - fsck.fat -n finds nothing worse than the dirty flag (and the free
+#     cluster count that comes with it, below);
 #   - on a copy read out with mtools, every record file is the old or the
 #     new one (the card before the path, and after an uncut run);
 #   - vyn-card validate finds no error, and at the next start every profile
@@ -53,12 +54,20 @@ read_out() {
 }
 
 # fsck.fat -n: nothing worse than the dirty flag (a card not unmounted).
+# With it comes the free cluster count of the FSInfo sector: the kernel
+# writes that count only when the card is unmounted or synced whole, and
+# FAT defines it as a hint that a reader recounts after an unclean
+# shutdown (Linux does); no order of writes can keep it exact across a cut.
+# Anything else is a finding: an entry at a free cluster, clusters shared,
+# a folder's first entries missing, even clusters nobody uses.
 fsck_ok() {
   fsck.fat -n "$1" > "$2" 2>&1 && return 0
-  # Status 1 with only the dirty-bit message is a card pulled while mounted.
+  grep -q 'Dirty bit is set' "$2" || return 1
+  # The boot sector's byte 65 is the dirty flag, which its backup lacks.
   grep -v -e '^fsck.fat' -e '^There are differences between boot sector' -e 'Dirty bit is set' \
-    -e 'Automatically removing dirty bit' -e 'Leaving filesystem unchanged' -e '^ *[0-9]*:' -e 'mostly harmless' \
-    -e '^  Differences' -e 'Not automatically fixing this' -e '^$' -e '/dev/' -e 'files, .* clusters' \
+    -e 'Automatically removing dirty bit' -e 'Leaving filesystem unchanged' -e '^ *65:01/00$' -e 'mostly harmless' \
+    -e '^  Differences' -e 'Not automatically fixing this' -e '^$' -e 'files, .* clusters$' \
+    -e '^Free cluster summary wrong ([0-9]* vs. really [0-9]*)$' -e '^  Auto-correcting.$' \
     "$2" | grep -q . && return 1
   return 0
 }

@@ -34,5 +34,6 @@ void importProfile(const std::string& profilePath)
     if (!writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(result.totals)) ||
         !writeFileAtomically(folder + "vyn.ranking", formatRanking(result.favourites, result.completed)))
         throw CardError("cannot write the totals of " + folder);
-    std::remove((folder + "update").c_str());
+    if (!removeCardFile(folder + "update"))
+        removeCardFolder(folder + "update");
 }

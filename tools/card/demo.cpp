@@ -430,7 +430,7 @@ void writeDemoCard(const std::string& folder)
         if (chmod(work.c_str(), 0755) != 0)
             throw CardError("cannot open up " + work + ": " + std::strerror(errno));
         writeDemoInto(withTrailingSlash(work));
-        if (rename(work.c_str(), target.c_str()) != 0)
+        if (!moveOnCard(work, target))
             throw CardError("cannot move the demo card to " + folder + ": " + std::strerror(errno));
     } catch (...) {
         removeTemporaryTree(work);

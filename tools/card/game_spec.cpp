@@ -312,7 +312,7 @@ void copyGameOwnFiles(const std::string& from, const std::string& to, bool top)
         if (lstat(source.c_str(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
-            if (mkdir(target.c_str(), 0755) != 0 && !isFolder(target))
+            if (!makeCardFolder(target, 0755) && !isFolder(target))
                 throw CardError("cannot copy " + source + " into the replaced game");
             copyGameOwnFiles(source + "/", target + "/", false);
         } else if (S_ISREG(st.st_mode)) {
