@@ -112,6 +112,7 @@ walk_check() {
   [ "$loud" -gt 100 ] || fail "$name: the board's sound output stayed silent ($loud loud samples in $run/sound.wav)"
   echo "$name: $loud loud samples on the board's sound output"
   tr -d '\r' < "$run/console.log" | sed -n 's/^@memory demo /VmHWM on the demo card (kB): /p'
+  within_console_memory "$run" "$name"
 
   fsck.fat -n "$work/$name.img" > "$run/fsck.txt" 2>&1 || { fail "$name: fsck.fat finds faults on the card"; cat "$run/fsck.txt"; }
 }
@@ -153,6 +154,17 @@ memory_check() {
   local status=$?
   [ "$status" -eq 0 ] || { fail "memory: the check inside ended with status $status"; show_log "$run"; }
   tr -d '\r' < "$run/console.log" | sed -n 's/^@memory \([a-z]*\) /VmHWM on 100 players x 50 games, \1 (kB): /p'
+  within_console_memory "$run" memory
+}
+
+# The console leaves Linux about 42 MB of its 64: VYN's peak must stay
+# well inside that: the kernel, its card cache and the launcher share it.
+# Half of it is the bound, to flag a regression long before a player would.
+within_console_memory() {
+  local peak
+  peak=$(tr -d '\r' < "$1/console.log" | sed -n 's/^@memory [a-z]* //p' | sort -n | tail -1)
+  [ -n "$peak" ] || { fail "$2: no VmHWM reported"; return; }
+  [ "$peak" -lt $((42 * 1024 / 2)) ] || fail "$2: VYN's peak resident memory $peak kB is over half of the 42 MB the console leaves Linux"
 }
 
 for check in "${checks[@]}"; do
