@@ -152,13 +152,14 @@ enosys_check() {
   if [ -z "$vyn" ]; then
     fail "seccomp: the launcher's log shows no call of VYN's answered ENOSYS"
   else
-    echo "seccomp: VYN's calls answered ENOSYS (count, threads):"
+    echo "seccomp: VYN's calls answered ENOSYS, with their fallbacks:"
   fi
   local tag program name number count threads fallback
   while read -r tag program name number count threads; do
     [ -n "$name" ] || continue
     fallback=$(awk -v n="$name" '$1 == n && NF >= 3 { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' "$table")
-    printf '    %-22s %4s %7s calls %2s threads  %s\n' "$name" "$number" "$count" "$threads" "${fallback:-no fallback}"
+    printf '    %-22s %4s %7s calls from %s thread%s  %s\n' "$name" "$number" "$count" "$threads" \
+      "$([ "$threads" = 1 ] || echo s)" "${fallback:-no fallback}"
     [ -n "$fallback" ] || fail "seccomp: VYN called $name ($number), which Linux 2.6.24 lacks, and $table names no fallback for it"
   done <<< "$vyn"
   local want
