@@ -13,7 +13,10 @@
 #             peak memory on the demo card; leaving writes the marker and
 #             starts the menu, in portrait
 #   seccomp   the same walk under the launcher that answers ENOSYS to every
-#             system call newer than the console's Linux 2.6.24
+#             system call newer than the console's Linux 2.6.24; its log
+#             must show VYN's calls so answered (at least those the system
+#             call audit finds), each one with a fallback in
+#             tests/arm/syscalls.table; they are printed with counts
 #   kill      VYN killed: the menu comes back
 #   memory    VYN's peak memory on a card of 100 players with 50 games each
 #   cuts      power cuts on FAT in every write path (tests/vm/cuts.sh)
@@ -131,6 +134,45 @@ boot_check() {
   tr -d '\r' < "$run/console.log" | grep -v '^@' | sed 's/^/    /'
 }
 
+# The calls the seccomp launcher answered ENOSYS, from the walk's
+# "@enosys PROGRAM NAME NUMBER COUNT THREADS" lines. VYN runs as vyn.real
+# there; each of its calls must have a fallback in the syscall table, and
+# those the system call audit finds VYN making (tests/arm/syscall-audit.sh,
+# docs/console.md) must be among them. Other programs under the filter (the
+# menu VYN execs when it ends) are shown, not judged: they stand in for the
+# console's own.
+enosys_expected="statx clock_gettime64"
+enosys_check() {
+  local run=$work/seccomp table=tests/arm/syscalls.table lines
+  lines=$(tr -d '\r' < "$run/console.log" | grep -a '^@enosys')
+  if grep -q '^@enosys-bad ' <<< "$lines"; then
+    fail "seccomp: lines of the launcher's log not of the form 'TID NAME NUMBER PROGRAM': $(grep '^@enosys-bad ' <<< "$lines" | sed 's/^@enosys-bad //' | head -5 | tr '\n' ';')"
+  fi
+  local vyn
+  vyn=$(awk '$1 == "@enosys" && $2 == "vyn.real"' <<< "$lines" | sort -k5,5nr)
+  if [ -z "$vyn" ]; then
+    fail "seccomp: the launcher's log shows no call of VYN's answered ENOSYS"
+  else
+    echo "seccomp: VYN's calls answered ENOSYS, with their fallbacks:"
+  fi
+  local tag program name number count threads fallback
+  while read -r tag program name number count threads; do
+    [ -n "$name" ] || continue
+    fallback=$(awk -v n="$name" '$1 == n && NF >= 3 { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' "$table")
+    printf '    %-22s %4s %7s calls from %s thread%s  %s\n' "$name" "$number" "$count" "$threads" \
+      "$([ "$threads" = 1 ] || echo s)" "${fallback:-no fallback}"
+    [ -n "$fallback" ] || fail "seccomp: VYN called $name ($number), which Linux 2.6.24 lacks, and $table names no fallback for it"
+  done <<< "$vyn"
+  local want
+  for want in $enosys_expected; do
+    awk -v n="$want" '$3 == n { found = 1 } END { exit !found }' <<< "$vyn" ||
+      fail "seccomp: the launcher's log shows no $want from VYN, which the system call audit finds it calling"
+  done
+  local others
+  others=$(awk '$1 == "@enosys" && $2 != "vyn.real" { printf "%s %s x%s; ", $2, $3, $5 }' <<< "$lines")
+  [ -z "$others" ] || echo "seccomp: other programs' calls answered ENOSYS: $others"
+}
+
 kill_check() {
   local run=$work/kill
   vm_card "$work/kill.img" "$work/card-folder"
@@ -174,7 +216,9 @@ for check in "${checks[@]}"; do
   case $check in
     boot) boot_check ;;
     walk) walk_check walk ;;
-    seccomp) walk_check seccomp "vyn.through=/bin/old-kernel,/etc/newer-syscalls" ;;
+    seccomp)
+      walk_check seccomp "vyn.through=/bin/old-kernel,/etc/newer-syscalls,/tmp/enosys.log"
+      enosys_check ;;
     kill) kill_check ;;
     memory) memory_check ;;
     cuts) bash tests/vm/cuts.sh "$work" || { failed=1; check_failed=1; } ;;

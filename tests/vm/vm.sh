@@ -24,11 +24,11 @@ vm_need() {
   done
 }
 
-# The ARM EABI numbers of the system calls Linux 2.6.24 did not have, for
-# the seccomp launcher: each call the syscall table dates after 2.6.24, and
-# every number above 352 (fallocate, the last call of 2.6.24's ARM table)
-# and 350 (timerfd_create: the number was unwired in 2.6.24), and the
-# ARM-private calls after set_tls.
+# The ARM EABI numbers of the system calls Linux 2.6.24 did not have, with
+# their names ("NUMBER NAME" a line), for the seccomp launcher: each call the
+# syscall table dates after 2.6.24, and every number above 352 (fallocate,
+# the last call of 2.6.24's ARM table) and 350 (timerfd_create: the number
+# was unwired in 2.6.24), and the ARM-private calls after set_tls.
 vm_newer_calls() {
   local unistd=/usr/arm-linux-gnueabi/include/asm/unistd-eabi.h
   [ -f "$unistd" ] || vm_fail "$unistd is missing: run 'make console-setup' as root"
@@ -38,13 +38,13 @@ vm_newer_calls() {
            split($2, v, "."); n = v[1] * 1000000 + v[2] * 1000 + v[3]
            if (n > 2006024) print $1 }' "$table" |
       while read -r name; do
-        sed -n "s/^#define __NR_$name[[:space:]]*(__NR_SYSCALL_BASE + \([0-9]*\))$/\1/p" "$unistd"
+        sed -n "s/^#define __NR_$name[[:space:]]*(__NR_SYSCALL_BASE + \([0-9]*\))$/\1 $name/p" "$unistd"
       done
-    sed -n 's/^#define __NR_[a-z0-9_]*[[:space:]]*(__NR_SYSCALL_BASE + \([0-9]*\))$/\1/p' "$unistd" |
+    sed -n 's/^#define __NR_\([a-z0-9_]*\)[[:space:]]*(__NR_SYSCALL_BASE + \([0-9]*\))$/\2 \1/p' "$unistd" |
       awk '$1 == 350 || $1 > 352'
     # __ARM_NR_get_tls and later private calls (0x0f0006 on).
-    echo $((0x0f0006))
-  } | sort -n | uniq
+    echo "$((0x0f0006)) get_tls"
+  } | sort -n -u -k1,1
 }
 
 # vm_initramfs OUT TOOLS_DIR: the console's user land: busybox, our /init,

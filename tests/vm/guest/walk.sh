@@ -2,7 +2,8 @@
 # with the same presses, started by the menu through VYN's launcher on the
 # card (through $through, the seccomp launcher, when the host asks for it);
 # then leaving through VYN's own menu. The host compares the pictures and
-# reads the card.
+# reads the card, and the seccomp launcher's log of the calls it answered
+# ENOSYS, summed up here.
 . /test/common.sh
 through=$(sed -n 's/.*vyn\.through=\([^ ]*\).*/\1/p' /proc/cmdline | tr , ' ')
 if [ -n "$through" ]; then
@@ -34,4 +35,29 @@ wait_menu 2 30 || { echo "@error the menu did not come back after leaving"; retu
 hold 0
 cat /tmp/gp2xmenu.txt
 cat /tmp/session.txt
-unmount_card
+unmount_card || return 1
+# The seccomp launcher's log (the host names it /tmp/enosys.log), complete
+# once its supervisor has ended: it ends when no process under the filter is
+# left. One line a program, call and number: "@enosys PROGRAM NAME NUMBER
+# COUNT THREADS"; a line of any other form comes back as "@enosys-bad".
+supervising() {
+  for pid in $(pidof old-kernel); do
+    grep -q '^State:[[:space:]]*[^Z[:space:]]' "/proc/$pid/status" 2>/dev/null && return 0
+  done
+  return 1
+}
+if [ -n "$through" ]; then
+  tries=0
+  while supervising; do
+    sleep 0.1
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || { echo "@error the seccomp launcher's supervisor did not end after the program"; return 1; }
+  done
+  [ -f /tmp/enosys.log ] || { echo "@error the seccomp launcher wrote no log"; return 1; }
+  awk 'NF == 4 && $1 ~ /^[0-9]+$/ && $3 ~ /^[0-9]+$/ {
+         k = $4 " " $2 " " $3; n[k]++
+         if (!((k, $1) in seen)) { seen[k, $1] = 1; threads[k]++ }
+         next }
+       { print "@enosys-bad " $0 }
+       END { for (k in n) print "@enosys " k " " n[k] " " threads[k] }' /tmp/enosys.log
+fi
