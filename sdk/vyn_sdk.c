@@ -544,9 +544,9 @@ static void syncEntry(const char* path)
  * are free while its entry still points at them (or an entry pointing at a
  * folder whose first cluster was never written), and the next program to
  * grow a file hands those clusters out a second time. So every change is
- * synced as soon as it is made, in the order that leaves at worst clusters
- * nobody uses: the entry that moved or appeared first, then the folders
- * whose lists changed (which also writes the table). */
+ * synced as soon as it is made, in an order that leaves at worst clusters
+ * nobody uses (which is all a cut between any two writes of FAT can be
+ * made to leave): a new folder's own entry before its parent's list. */
 
 int vynCardMakeFolder(const char* path, unsigned int mode)
 {
@@ -557,16 +557,48 @@ int vynCardMakeFolder(const char* path, unsigned int mode)
     return 0;
 }
 
+static int sameFolder(const char* a, const char* b)
+{
+    size_t n = folderPartLength(a);
+    return n == folderPartLength(b) && strncmp(a, b, n) == 0;
+}
+
+/* A file moved over another: the file it replaces is held open meanwhile,
+ * so that its clusters stay allocated until the entries are on the card.
+ * First the folders: the temporary's entry goes while the name still
+ * points at the old file, whose clusters are still taken (the new file's
+ * clusters are then unused, nothing worse); then the moved file's entry,
+ * pointing at the new clusters; last the old file is let go and the folder
+ * synced once more, which writes its clusters free. Syncing the moved entry
+ * first would for a moment have both names point at the same clusters;
+ * letting the old file go first would have the name point at free ones.
+ * Anything moved to a new name (a folder too): its entry first, then the
+ * folders, since the new entry is made empty and filled in only when the
+ * moved file or folder itself is written; the folders first would leave a
+ * name for an empty file. */
 int vynCardMove(const char* from, const char* to)
 {
-    if (rename(from, to) != 0)
+    struct stat st;
+    int held = -1;
+    if (lstat(from, &st) == 0 && S_ISREG(st.st_mode) && lstat(to, &st) == 0 && S_ISREG(st.st_mode))
+        held = open(to, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (rename(from, to) != 0) {
+        int saved = errno;
+        if (held >= 0)
+            close(held);
+        errno = saved;
         return -1;
-    /* The moved entry carries where its data is: written before the
-     * folders, whose sync frees what a replaced file held. */
-    syncEntry(to);
+    }
+    if (held < 0)
+        syncEntry(to);
     syncFolderOf(to);
-    if (folderPartLength(from) != folderPartLength(to) || strncmp(from, to, folderPartLength(to)) != 0)
+    if (!sameFolder(from, to))
         syncFolderOf(from);
+    if (held >= 0) {
+        syncEntry(to);
+        close(held);
+        syncFolderOf(to);
+    }
     return 0;
 }
 

@@ -535,6 +535,9 @@ standin)
 
   echo "== the system calls of the whole session against the console's kernel"
   bash "$(dirname "$0")/syscall-audit.sh" "$work"/program*.txt "$work"/card-*.txt || failed=1
+  echo "== the order the program synced its changes of the card's entries in"
+  bash "$(dirname "$0")/sync-order.sh" "$work"/program.txt "$work"/program-sound.txt || failed=1
+  [ -n "${VYN_ARM_KEEP_TRACES:-}" ] && cp "$work"/program*.txt "$VYN_ARM_KEEP_TRACES"/
   ;;
 
 instructions)

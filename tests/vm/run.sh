@@ -19,7 +19,8 @@
 #             tests/arm/syscalls.table; they are printed with counts
 #   kill      VYN killed: the menu comes back
 #   memory    VYN's peak memory on a card of 100 players with 50 games each
-#   cuts      power cuts on FAT in every write path (tests/vm/cuts.sh)
+#   cuts      power cuts on FAT in every write path (tests/vm/cuts.sh), or
+#             in those VYN_VM_CUT_PATHS names (e.g. "delete-game kit-open")
 #
 # WIZBUILD and WIZHOSTBUILD name the console build's folders (default
 # build-wiz and build-wiz-host, made by `make console`), VYN_WIZ_VM the
@@ -221,7 +222,7 @@ for check in "${checks[@]}"; do
       enosys_check ;;
     kill) kill_check ;;
     memory) memory_check ;;
-    cuts) bash tests/vm/cuts.sh "$work" || { failed=1; check_failed=1; } ;;
+    cuts) bash tests/vm/cuts.sh "$work" ${VYN_VM_CUT_PATHS:-} || { failed=1; check_failed=1; } ;;
     *) vm_fail "unknown check '$check' (boot, walk, seccomp, kill, memory, cuts)" ;;
   esac
   echo "== $check: $([ "$check_failed" = 0 ] && echo passed || echo FAILED) in $((SECONDS - start)) s"

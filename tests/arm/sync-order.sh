@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Checks in qemu-arm -strace output that changes of the card's entries are
+# synced as a FAT card needs (sdk/files.h): after a rename, the moved entry
+# itself, opened by its new name, is synced before the next change of
+# entries (a folder's sync alone leaves the name pointing at the replaced
+# file's clusters, which the same sync writes free); after a mkdir, a sync
+# comes before the next change of entries.
+#
+#   sync-order.sh STRACE-OUTPUT...
+#
+# Prints how many renames and folders were checked; exit status 1 with each
+# place out of order.
+set -eu
+[ $# -gt 0 ] || { echo "usage: sync-order.sh STRACE-OUTPUT..." >&2; exit 2; }
+
+for trace in "$@"; do
+  awk -v trace="$(basename "$trace")" '
+    # qemu prints "PID name(arguments) = result".
+    function quoted(n,    rest, i) {  # the n-th quoted string of the arguments
+      rest = $0
+      for (i = 1; i <= n; i++) {
+        if (!match(rest, /"[^"]*"/)) return ""
+        if (i == n) return substr(rest, RSTART + 1, RLENGTH - 2)
+        rest = substr(rest, RSTART + RLENGTH)
+      }
+    }
+    function result() { return $NF }
+    function changed(what) {
+      if (pending[pid] != "") {
+        printf "FAIL: %s: %s, then %s before %s was synced\n", trace, pending[pid], what, moved[pid] != "" ? moved[pid] : "any folder"
+        bad = 1
+        pending[pid] = ""; moved[pid] = ""
+      }
+    }
+    !/^[0-9]+ [a-z_0-9]+\(/ { next }
+    {
+      pid = $1
+      call = $2; sub(/\(.*/, "", call)
+    }
+    (call == "open" || call == "openat") && result() ~ /^[0-9]+$/ {
+      path[pid, result()] = quoted(1)
+      if ($0 ~ /O_CREAT/) changed("created " quoted(1))
+      next
+    }
+    result() != "0" { next }
+    call == "rename" || call == "renameat" || call == "renameat2" {
+      changed("renamed " quoted(1) " to " quoted(2))
+      pending[pid] = "renamed " quoted(1) " to " quoted(2); moved[pid] = quoted(2); renames++
+      next
+    }
+    call == "mkdir" || call == "mkdirat" {
+      changed("made the folder " quoted(1))
+      pending[pid] = "made the folder " quoted(1); moved[pid] = ""; folders++
+      next
+    }
+    call == "unlink" || call == "unlinkat" || call == "rmdir" {
+      changed("removed " quoted(1))
+      next
+    }
+    call == "fsync" || call == "fdatasync" {
+      fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
+      if (moved[pid] != "" && path[pid, fd] != moved[pid])
+        next  # a folder: the moved entry is still to come
+      pending[pid] = ""; moved[pid] = ""
+    }
+    END {
+      for (p in pending) if (pending[p] != "") {
+        printf "FAIL: %s: %s, and %s was never synced\n", trace, pending[p], moved[p] != "" ? moved[p] : "no folder"
+        bad = 1
+      }
+      printf "%s: %d renames and %d new folders checked\n", trace, renames, folders
+      exit bad
+    }
+  ' "$trace" || failed=1
+done
+exit ${failed:-0}
