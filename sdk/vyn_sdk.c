@@ -664,6 +664,12 @@ VynResult vynCardWrite(const char* path, const void* data, size_t size)
         return VynErrorWrite;
     }
     ok = writeAll(fd, (const unsigned char*)data, size);
+    /* The folder first: on FAT its sync writes the allocation table, taking
+     * the new clusters while the temporary's entry on the card still says
+     * it is empty; the file's own sync then writes its bytes and last its
+     * entry. The other way round, a cut could find the entry pointing at
+     * clusters the table still counts as free. */
+    syncFolderOf(temporary);
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     if (!ok || vynCardMove(temporary, path) != 0) {

@@ -58,8 +58,11 @@ read_out() {
 # writes that count only when the card is unmounted or synced whole, and
 # FAT defines it as a hint that a reader recounts after an unclean
 # shutdown (Linux does); no order of writes can keep it exact across a cut.
+# So are clusters nobody uses, which fsck gives back: between any two writes
+# a change of FAT needs (the entry and the allocation table) a cut leaves
+# either those or an entry at free clusters, and VYN's order makes it those.
 # Anything else is a finding: an entry at a free cluster, clusters shared,
-# a folder's first entries missing, even clusters nobody uses.
+# a folder's first entries missing.
 fsck_ok() {
   fsck.fat -n "$1" > "$2" 2>&1 && return 0
   grep -q 'Dirty bit is set' "$2" || return 1
@@ -68,6 +71,7 @@ fsck_ok() {
     -e 'Automatically removing dirty bit' -e 'Leaving filesystem unchanged' -e '^ *65:01/00$' -e 'mostly harmless' \
     -e '^  Differences' -e 'Not automatically fixing this' -e '^$' -e 'files, .* clusters$' \
     -e '^Free cluster summary wrong ([0-9]* vs. really [0-9]*)$' -e '^  Auto-correcting.$' \
+    -e '^Reclaimed [0-9]* unused clusters\? ([0-9]* bytes)\( in [0-9]* chains\?\)\?\.$' \
     "$2" | grep -q . && return 1
   return 0
 }
@@ -79,6 +83,10 @@ old_or_new() {
   local cut=$1 old=$2 new=$3 bad=0 f
   while IFS= read -r f; do
     case $f in *.new|*/vyn.removing/*|vyn.removing/*) continue ;; esac
+    # A game the path builds (the card tool's create: one kit call after
+    # another) has whole states between old and new; validate and the
+    # next start judge those.
+    case $f in vyn_*/*/*) [ -d "$old/${f%/*}" ] || continue ;; esac
     if [ -f "$old/$f" ] && cmp -s "$cut/$f" "$old/$f"; then continue; fi
     if [ -f "$new/$f" ] && cmp -s "$cut/$f" "$new/$f"; then continue; fi
     [ -f "$old/$f" ] || [ -f "$new/$f" ] || continue
