@@ -76,6 +76,27 @@ fsck_ok() {
   return 0
 }
 
+# records_old_or_new SIZE CUT OLD NEW: CUT is whole records of SIZE bytes,
+# no more than OLD or NEW has, each the one at its place in OLD or in NEW.
+records_old_or_new() {
+  python3 - "$@" <<'PY'
+import sys
+size = int(sys.argv[1])
+def load(p):
+    try:
+        return open(p, 'rb').read()
+    except OSError:
+        return b''
+cut, old, new = (load(p) for p in sys.argv[2:5])
+if len(cut) % size or len(cut) > max(len(old), len(new)):
+    sys.exit(1)
+for at in range(0, len(cut), size):
+    r = cut[at:at + size]
+    if r != old[at:at + size] and r != new[at:at + size]:
+        sys.exit(1)
+PY
+}
+
 # Every file in CUT that is also in OLD or NEW is the one or the other, byte
 # for byte; a file in both OLD and NEW may not be missing. Temporaries
 # (".new", the removal folder) are VYN's own business at the next start.
@@ -90,6 +111,16 @@ old_or_new() {
     if [ -f "$old/$f" ] && cmp -s "$cut/$f" "$old/$f"; then continue; fi
     if [ -f "$new/$f" ] && cmp -s "$cut/$f" "$new/$f"; then continue; fi
     [ -f "$old/$f" ] || [ -f "$new/$f" ] || continue
+    # A path of several kit calls (the card tool's achieve: one item, then
+    # the next) passes whole states between old and new: in the item and
+    # text files each record is the old or the new one, and the summary
+    # agrees with the item file beside it.
+    case $f in
+      */vyn.dat) records_old_or_new 16 "$cut/$f" "$old/$f" "$new/$f" && continue ;;
+      */vyn.desc.*) records_old_or_new 128 "$cut/$f" "$old/$f" "$new/$f" && continue ;;
+      */vyn.summary)
+        "$host_card" validate "$cut" 2>&1 | grep -F "$f" | grep -q 'but vyn.dat counts' || continue ;;
+    esac
     echo "    $f is neither the old nor the new one"
     bad=1
   done < <(cd "$cut" && find . -type f | sed 's|^\./||')
