@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "app/app_state.h"
 #include "sdk/files.h"
 
@@ -50,54 +53,80 @@ bool moveUp(int fromFd, const std::string& name, int toFd, unsigned& counter, bo
 
 // Passes that sync every change. A game's folders are a few levels deep;
 // a chain deeper than this is removed one level a pass, and a sync per
-// level would make a deep one take minutes: past these passes only a pass
-// that removes files (whose clusters go back to the card) is synced.
+// level would make a deep one take minutes: past these passes the folders
+// removed are synced with the next files removed, or at the end.
 constexpr int syncedPasses = 16;
 
 // Empties the folder open as topFd. A subfolder is emptied of its files and
 // its own subfolders are moved up into the top folder, after which it is
 // removed; the moved ones come round in a later pass. A chain of any depth
 // thus shrinks one level at a time, with two folders open at most. Stops
-// when a pass changes nothing (what is left cannot be removed). Each
-// folder's emptied list is synced before the folder's own entry goes.
+// when a pass changes nothing (what is left cannot be removed).
+// On FAT every sync also writes the whole allocation table, freeing the
+// clusters of everything removed so far: so the folder whose entries were
+// just removed is synced before anything else is, and never two folders
+// have removals waiting at once when a sync comes (see sdk/files.h).
 void emptyFolder(int topFd)
 {
     unsigned counter = 0;
+    bool topWaiting = false;
     for (int pass = 0;; ++pass) {
         const bool shallow = pass < syncedPasses;
-        bool changed = false, removedFiles = false;
+        bool changed = false;
+        std::vector<std::string> subfolders;
         for (const std::string& name : listOpenFolder(topFd)) {
-            if (!isSubfolder(topFd, name)) {
-                // Files, links (the link itself) and anything else.
-                const bool removed = unlinkat(topFd, name.c_str(), 0) == 0;
-                changed = removed || changed;
-                removedFiles = removed || removedFiles;
-                continue;
-            }
+            if (isSubfolder(topFd, name))
+                subfolders.push_back(name);
+            // Files, links (the link itself) and anything else.
+            else if (unlinkat(topFd, name.c_str(), 0) == 0)
+                changed = topWaiting = true;
+        }
+        if (topWaiting) {
+            syncOpen(topFd);
+            topWaiting = false;
+        }
+        for (const std::string& name : subfolders) {
             // O_NOFOLLOW: a folder swapped for a link since the query is not
             // walked into.
             const int childFd = openat(topFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (childFd >= 0) {
+                std::vector<std::string> inner;
                 bool childFiles = false;
-                for (const std::string& inner : listOpenFolder(childFd)) {
-                    if (isSubfolder(childFd, inner)) {
-                        changed = moveUp(childFd, inner, topFd, counter, shallow) || changed;
-                    } else if (unlinkat(childFd, inner.c_str(), 0) == 0) {
-                        changed = true;
-                        childFiles = true;
+                for (const std::string& entry : listOpenFolder(childFd)) {
+                    if (isSubfolder(childFd, entry)) {
+                        inner.push_back(entry);
+                        continue;
                     }
+                    if (topWaiting) {
+                        syncOpen(topFd);
+                        topWaiting = false;
+                    }
+                    if (unlinkat(childFd, entry.c_str(), 0) == 0)
+                        changed = childFiles = true;
                 }
-                if (shallow || childFiles)
+                if (childFiles)
                     syncOpen(childFd);
-                removedFiles = childFiles || removedFiles;
+                bool moved = false;
+                for (const std::string& entry : inner)
+                    moved = moveUp(childFd, entry, topFd, counter, shallow) || moved;
+                changed = moved || changed;
+                if (moved && shallow)
+                    syncOpen(childFd);
                 close(childFd);
             }
-            changed = unlinkat(topFd, name.c_str(), AT_REMOVEDIR) == 0 || changed;
+            if (unlinkat(topFd, name.c_str(), AT_REMOVEDIR) == 0) {
+                changed = topWaiting = true;
+                if (shallow) {
+                    syncOpen(topFd);
+                    topWaiting = false;
+                }
+            }
         }
-        if (changed && (shallow || removedFiles))
-            syncOpen(topFd);
-        if (!changed)
+        if (!changed) {
+            if (topWaiting)
+                syncOpen(topFd);
             return;
+        }
     }
 }
 
