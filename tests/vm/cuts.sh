@@ -58,7 +58,9 @@ read_out() {
 # writes that count only when the card is unmounted or synced whole, and
 # FAT defines it as a hint that a reader recounts after an unclean
 # shutdown (Linux does); no order of writes can keep it exact across a cut.
-# So are clusters nobody uses, which fsck gives back: between any two writes
+# So is a second copy of the table not yet written like the first (FAT32
+# keeps two and the kernel writes the copy after the first, which alone it
+# reads), and so are clusters nobody uses, which fsck gives back: between any two writes
 # a change of FAT needs (the entry and the allocation table) a cut leaves
 # either those or an entry at free clusters, and VYN's order makes it those.
 # Anything else is a finding: an entry at a free cluster, clusters shared,
@@ -72,6 +74,7 @@ fsck_ok() {
     -e '^  Differences' -e 'Not automatically fixing this' -e '^$' -e 'files, .* clusters$' \
     -e '^Free cluster summary wrong ([0-9]* vs. really [0-9]*)$' -e '^  Auto-correcting.$' \
     -e '^Reclaimed [0-9]* unused clusters\? ([0-9]* bytes)\( in [0-9]* chains\?\)\?\.$' \
+    -e '^FATs differ but appear to be intact\.' -e '^ *Using first FAT\.$' \
     "$2" | grep -q . && return 1
   return 0
 }
