@@ -59,8 +59,8 @@ void rebuildRecordSummary()
     // or a full card before that leaves it, and the next check recounts.
     const bool totalsWritten = writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(totals));
     const bool rankingWritten = saveRanking();
-    if (totalsWritten && rankingWritten && !removeCardFile(folder + "update"))
-        removeCardFolder(folder + "update");
+    if (totalsWritten && rankingWritten)
+        removeUpdateMarker(folder);
 }
 
 void loadProfileTotals()

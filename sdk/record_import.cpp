@@ -61,6 +61,13 @@ RecordImport scanRecordStore(const std::string& profileFolder)
     return result;
 }
 
+void removeUpdateMarker(const std::string& profileFolder)
+{
+    const std::string marker = profileFolder + "update";
+    if (!removeCardFile(marker))
+        removeCardFolder(marker);
+}
+
 bool leaveUpdateMarker(const std::string& profileFolder)
 {
     const std::string marker = profileFolder + "update";

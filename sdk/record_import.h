@@ -38,3 +38,6 @@ RecordImport scanRecordStore(const std::string& profileFolder);
 // what the totals count leaves it before the first change, and only the
 // recount that has written everything it asks for removes it.
 bool leaveUpdateMarker(const std::string& profileFolder);
+// Removes the marker once everything it asks for is written (a file, or an
+// empty folder a game left at that name), synced as the card needs.
+void removeUpdateMarker(const std::string& profileFolder);

@@ -34,6 +34,5 @@ void importProfile(const std::string& profilePath)
     if (!writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(result.totals)) ||
         !writeFileAtomically(folder + "vyn.ranking", formatRanking(result.favourites, result.completed)))
         throw CardError("cannot write the totals of " + folder);
-    if (!removeCardFile(folder + "update"))
-        removeCardFolder(folder + "update");
+    removeUpdateMarker(folder);
 }
