@@ -51,7 +51,10 @@ bool commitGameReplacement(const std::string& profile, const std::string& game)
     const std::string target = readyFolder() + profile;
     if (!makeFolder(readyFolder()) || !makeFolder(target))
         return false;
-    return moveOnCard(replacementBuildRoot() + profile + "/" + game, target + "/" + game);
+    // A cut in this move may lose the build, never leave it under two names
+    // (see moveAsideOnCard): the old game stays, and the next attempt
+    // starts over.
+    return moveAsideOnCard(replacementBuildRoot() + profile + "/" + game, target + "/" + game);
 }
 
 bool finishGameReplacements()
@@ -71,8 +74,14 @@ bool finishGameReplacements()
             continue;
         for (const std::string& game : listFolder(readyFolder() + profile + "/")) {
             const std::string target = profileFolder + game;
+            // Between two folders FAT has no safe order for a move: a cut in
+            // its one sync leaves either the game under two names, which
+            // the next try would take for old and new and remove the one
+            // under the other (freeing clusters still in use), or the game
+            // at no name. The second costs the game being replaced, never
+            // the card (see moveAsideOnCard).
             if (!leaveUpdateMarker(profileFolder) || !moveToRemoval(target) ||
-                !moveOnCard(readyFolder() + profile + "/" + game, target))
+                !moveAsideOnCard(readyFolder() + profile + "/" + game, target))
                 done = false;
         }
     }

@@ -30,25 +30,27 @@ void syncOpen(int fd)
     fsync(fd);
 }
 
-// Moves name (a folder inside fromFd) to a free name inside toFd; with
-// sync, the moved folder's entry is synced, as moveOnCard does.
-bool moveUp(int fromFd, const std::string& name, int toFd, unsigned& counter, bool sync)
+// Moves name (a folder inside fromFd) to a free name inside toFd, which is
+// left in target. Nothing is synced: see emptyFolder for the order.
+bool moveUp(int fromFd, const std::string& name, int toFd, unsigned& counter, std::string& target)
 {
     for (int tries = 0; tries < 1000; ++tries) {
-        const std::string target = "up" + std::to_string(++counter);
-        if (renameat(fromFd, name.c_str(), toFd, target.c_str()) == 0) {
-            const int movedFd =
-                sync ? openat(toFd, target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
-            if (movedFd >= 0) {
-                syncOpen(movedFd);
-                close(movedFd);
-            }
+        target = "up" + std::to_string(++counter);
+        if (renameat(fromFd, name.c_str(), toFd, target.c_str()) == 0)
             return true;
-        }
         if (errno != EEXIST && errno != ENOTEMPTY && errno != ENOTDIR && errno != EISDIR)
             return false;
     }
     return false;
+}
+
+void syncSubfolder(int dirFd, const std::string& name)
+{
+    const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        syncOpen(fd);
+        close(fd);
+    }
 }
 
 // Passes that sync every change. A game's folders are a few levels deep;
@@ -106,12 +108,18 @@ void emptyFolder(int topFd)
                 }
                 if (childFiles)
                     syncOpen(childFd);
-                bool moved = false;
-                for (const std::string& entry : inner)
-                    moved = moveUp(childFd, entry, topFd, counter, shallow) || moved;
-                changed = moved || changed;
-                if (moved && shallow)
-                    syncOpen(childFd);
+                // Each moved up as moveAsideOnCard moves: the folder it left
+                // first, then the moved one (its entry and its "..").
+                std::string target;
+                for (const std::string& entry : inner) {
+                    if (!moveUp(childFd, entry, topFd, counter, target))
+                        continue;
+                    changed = true;
+                    if (shallow) {
+                        syncOpen(childFd);
+                        syncSubfolder(topFd, target);
+                    }
+                }
                 close(childFd);
             }
             if (unlinkat(topFd, name.c_str(), AT_REMOVEDIR) == 0) {
@@ -164,7 +172,7 @@ bool moveToRemoval(const std::string& path)
     // Numbered places: one left by an earlier cut may still be there.
     for (int n = 1; n <= 1000; ++n) {
         const std::string target = folder + "/" + std::to_string(n);
-        if (moveOnCard(path, target))
+        if (moveAsideOnCard(path, target))
             return true;
         if (errno != EEXIST && errno != ENOTEMPTY && errno != ENOTDIR && errno != EISDIR)
             return false;

@@ -62,6 +62,9 @@ VynResult vynCardWrite(const char* path, const void* data, size_t size);
  * plain call left it. */
 int vynCardMakeFolder(const char* path, unsigned int mode); /* mkdir */
 int vynCardMove(const char* from, const char* to);          /* rename */
+/* A move into another folder of something on its way out: a cut may lose
+ * it (a chain nobody uses), never leave it under two names. */
+int vynCardMoveAside(const char* from, const char* to);
 int vynCardRemove(const char* path);                        /* unlink */
 int vynCardRemoveFolder(const char* path);                  /* rmdir */
 /* A new empty file (a marker), created fresh and never through a link. */

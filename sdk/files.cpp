@@ -85,6 +85,11 @@ bool moveOnCard(const std::string& from, const std::string& to)
     return vynCardMove(from.c_str(), to.c_str()) == 0;
 }
 
+bool moveAsideOnCard(const std::string& from, const std::string& to)
+{
+    return vynCardMoveAside(from.c_str(), to.c_str()) == 0;
+}
+
 bool removeCardFile(const std::string& path)
 {
     return vynCardRemove(path.c_str()) == 0;

@@ -64,6 +64,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes);
 // errno as the plain call (mkdir, rename, unlink, rmdir, open) left it.
 bool makeCardFolder(const std::string& path, unsigned mode);
 bool moveOnCard(const std::string& from, const std::string& to);
+// A move into another folder of what is on its way out (to be removed, or
+// a build not yet whole): a cut may lose it, never leave it under two names.
+bool moveAsideOnCard(const std::string& from, const std::string& to);
 bool removeCardFile(const std::string& path);
 bool removeCardFolder(const std::string& path);
 // A new empty file (a marker), created fresh and never through a link.

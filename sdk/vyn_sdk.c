@@ -312,6 +312,7 @@ int vynCardFileExists(const char* path, int whole);
 VynResult vynCardWrite(const char* path, const void* data, size_t size);
 int vynCardMakeFolder(const char* path, unsigned int mode);
 int vynCardMove(const char* from, const char* to);
+int vynCardMoveAside(const char* from, const char* to);
 int vynCardRemove(const char* path);
 int vynCardRemoveFolder(const char* path);
 int vynCardCreateEmpty(const char* path);
@@ -599,6 +600,29 @@ int vynCardMove(const char* from, const char* to)
         close(held);
         syncFolderOf(to);
     }
+    return 0;
+}
+
+/* A file or folder moved from one folder into another on its way out (to
+ * be removed, or a build that is not yet whole): the folder it left is
+ * synced first, then the moved entry and its new folder. On FAT a move
+ * between folders changes two lists (and a folder's ".." besides), and no
+ * order of the two writes keeps exactly one name: the entry first leaves,
+ * for the moment between, two names on one cluster chain (fsck's "shares
+ * clusters", "invalid '..'"), and whatever later removes one of them frees
+ * what the other still uses. Leaving first makes the moment's state a chain
+ * nobody uses, which is harmless, and for what was going anyway the right
+ * one. Within one folder the new entry would reach the card before it
+ * points anywhere, so there the move is vynCardMove. */
+int vynCardMoveAside(const char* from, const char* to)
+{
+    if (sameFolder(from, to))
+        return vynCardMove(from, to);
+    if (rename(from, to) != 0)
+        return -1;
+    syncFolderOf(from);
+    syncEntry(to);
+    syncFolderOf(to);
     return 0;
 }
 

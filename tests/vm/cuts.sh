@@ -35,7 +35,7 @@ cuts=${VYN_VM_CUTS:-30}
 seed=${VYN_VM_SEED:-1}
 paths=("$@")
 [ ${#paths[@]} -gt 0 ] || paths=(save-new save-existing delete-profile delete-game import shutdown-marker
-  kit-open kit-define kit-achieve kit-text kit-picture card-create card-achieve)
+  kit-open kit-define kit-achieve kit-text kit-picture card-create card-create-replace card-achieve)
 
 # The cut runs carry the ARM write-path driver in their initramfs.
 mkdir -p "$work/cut-tools"
