@@ -428,6 +428,12 @@ standin)
     in_root "exec $arm_in_root ./vyn-card $command" > "$work/card-$(cut -d' ' -f1 <<< "$command").txt" 2>&1 ||
       fail "vyn-card $command failed in the root"
   done
+  # A game replaced whole, on the demo card just written: the card tool's
+  # moves between folders, for the order check below.
+  printf '{"folder": "mazerun", "title": "Maze Run", "author": "Tester", "items": [{"number": 1, "points": 10, "achieved": true}]}\n' \
+    > "$root/tmp/replace.json"
+  in_root "exec $arm_in_root ./vyn-card create --replace --root /tmp/democard --profile vyn_alex /tmp/replace.json" \
+    > "$work/card-create.txt" 2>&1 || fail "vyn-card create --replace failed in the root"
 
   # The probe, as a player would run it: the arrow (up), the four crosses
   # on the touchscreen (10 raw units a pixel, from 0), the clocks, a button
@@ -536,7 +542,7 @@ standin)
   echo "== the system calls of the whole session against the console's kernel"
   bash "$(dirname "$0")/syscall-audit.sh" "$work"/program*.txt "$work"/card-*.txt || failed=1
   echo "== the order the program synced its changes of the card's entries in"
-  bash "$(dirname "$0")/sync-order.sh" "$work"/program.txt "$work"/program-sound.txt || failed=1
+  bash "$(dirname "$0")/sync-order.sh" "$work"/program.txt "$work"/program-sound.txt "$work"/card-create.txt || failed=1
   [ -n "${VYN_ARM_KEEP_TRACES:-}" ] && cp "$work"/program*.txt "$VYN_ARM_KEEP_TRACES"/
   ;;
 

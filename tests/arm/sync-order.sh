@@ -3,8 +3,10 @@
 # synced as a FAT card needs (sdk/files.h): after a rename, the moved entry
 # itself, opened by its new name, is synced before the next change of
 # entries (a folder's sync alone leaves the name pointing at the replaced
-# file's clusters, which the same sync writes free); after a mkdir, a sync
-# comes before the next change of entries.
+# file's clusters, which the same sync writes free); after a rename into
+# another folder, the folder it left is synced before the moved entry (the
+# other way round leaves two names on one chain for the moment between);
+# after a mkdir, a sync comes before the next change of entries.
 #
 #   sync-order.sh STRACE-OUTPUT...
 #
@@ -25,6 +27,13 @@ for trace in "$@"; do
       }
     }
     function result() { return $NF }
+    function folder(p) {  # the folder part of p without its slashes; "" for a bare name
+      sub(/\/+$/, "", p)
+      if (p !~ /\//) return ""
+      sub(/\/[^\/]*$/, "", p)
+      return p
+    }
+    function bare(p) { sub(/\/+$/, "", p); return p }
     function changed(what) {
       if (pending[pid] != "") {
         printf "FAIL: %s: %s, then %s before %s was synced\n", trace, pending[pid], what, moved[pid] != "" ? moved[pid] : "any folder"
@@ -46,6 +55,11 @@ for trace in "$@"; do
     call == "rename" || call == "renameat" || call == "renameat2" {
       changed("renamed " quoted(1) " to " quoted(2))
       pending[pid] = "renamed " quoted(1) " to " quoted(2); moved[pid] = quoted(2); renames++
+      # Only a rename by paths tells the folders apart.
+      left[pid] = ""
+      if (call == "rename" && folder(quoted(1)) != folder(quoted(2))) {
+        left[pid] = folder(quoted(1)); between++
+      }
       next
     }
     call == "mkdir" || call == "mkdirat" {
@@ -59,8 +73,17 @@ for trace in "$@"; do
     }
     call == "fsync" || call == "fdatasync" {
       fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
+      if (left[pid] != "" && bare(path[pid, fd]) == left[pid]) {
+        left[pid] = ""
+        next
+      }
       if (moved[pid] != "" && path[pid, fd] != moved[pid])
         next  # a folder: the moved entry is still to come
+      if (left[pid] != "") {
+        printf "FAIL: %s: %s, and synced %s before the folder it left\n", trace, pending[pid], moved[pid]
+        bad = 1
+        left[pid] = ""
+      }
       pending[pid] = ""; moved[pid] = ""
     }
     END {
@@ -68,7 +91,7 @@ for trace in "$@"; do
         printf "FAIL: %s: %s, and %s was never synced\n", trace, pending[p], moved[p] != "" ? moved[p] : "no folder"
         bad = 1
       }
-      printf "%s: %d renames and %d new folders checked\n", trace, renames, folders
+      printf "%s: %d renames (%d into another folder) and %d new folders checked\n", trace, renames, between, folders
       exit bad
     }
   ' "$trace" || failed=1
