@@ -19,8 +19,9 @@ bool prepareGameReplacement(const std::string& profile);
 bool commitGameReplacement(const std::string& profile, const std::string& game);
 
 // Swaps every ready game in: the profile's "update" marker first, then the
-// old folder out of the listing (into the removal folder) and the new one
-// in, each one rename; then removes the replacement folder and the old
-// games. Run at discovery and by the card tool. True when nothing is left
-// to do.
+// old folder out of the listing (kept in the replacement folder) and the
+// new one in, each one rename; a kept game whose place is empty with
+// nothing ready (a cut lost the new one in its move) goes back. Then
+// removes the replacement folder with the old games. Run at discovery and
+// by the card tool. True when nothing is left to do.
 bool finishGameReplacements();

@@ -213,48 +213,54 @@ TEST_F(CardTest, DiscoverySettlesAConfigLeftOverByACutSave)
     }
 }
 
-// A game replacement cut short once the new game was built whole: the next
-// discovery swaps it in, whether the old game was still there or already
-// moved out, and clears what the replacement left. One cut before that (the
-// new game only half built) leaves the old game as it was.
+// A game replacement cut short: once the new game was built whole, the next
+// discovery swaps it in, wherever the old game was (still in place, kept
+// aside, or gone); when a cut lost the new game in its last move (on FAT a
+// move between folders can leave it at no name) the kept old one goes back;
+// a game only half built leaves the old one as it was. Nothing of the
+// replacement is left afterwards.
 TEST_F(CardTest, DiscoveryFinishesAGameReplacementCutShort)
 {
     struct Case {
         const char* what;
-        bool oldThere;
-        bool newReady;
-        const char* expected;  // the game's vyn.title afterwards
+        const char* oldAt;  // where the old game is, or null
+        const char* newAt;  // where the new game is, or null
+        const char* expected;  // the game's vyn.title afterwards, "" for none
+        bool marker;           // the totals counted again
     };
     const Case cases[] = {
-        {"ready, old game still there", true, true, "title=New\r\n"},
-        {"ready, old game already moved out", false, true, "title=New\r\n"},
-        {"still being built", true, false, "title=Old\r\n"},
+        {"ready, old game still there", "vyn_p/g", "vyn.replacing/ready/vyn_p/g", "title=New\r\n", true},
+        {"ready, old game kept aside", "vyn.replacing/old/vyn_p/g", "vyn.replacing/ready/vyn_p/g", "title=New\r\n",
+         true},
+        {"ready, old game gone", nullptr, "vyn.replacing/ready/vyn_p/g", "title=New\r\n", true},
+        {"new game in, old one kept", "vyn.replacing/old/vyn_p/g", "vyn_p/g", "title=New\r\n", false},
+        {"new game lost in its move", "vyn.replacing/old/vyn_p/g", nullptr, "title=Old\r\n", true},
+        {"still being built", "vyn_p/g", "vyn.replacing/building/vyn_p/g", "title=Old\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         removeTree(at("vyn_p"));
         removeTree(at("vyn.replacing"));
         makeProfile(card.path(), "vyn_p", "Pat");
-        if (c.oldThere) {
-            makeDir(at("vyn_p/g"));
-            writeFile(at("vyn_p/g/vyn.title"), "title=Old\r\n");
-            writeFile(at("vyn_p/g/vyn.dat"), "");
-        }
-        const std::string staged = c.newReady ? "vyn.replacing/ready/vyn_p/g" : "vyn.replacing/building/vyn_p/g";
-        makeDir(at("vyn.replacing"));
-        makeDir(at(staged.substr(0, staged.find('/', 14))));
-        makeDir(at(staged.substr(0, staged.rfind('/'))));
-        makeDir(at(staged));
-        writeFile(at(staged + "/vyn.title"), "title=New\r\n");
-        writeFile(at(staged + "/vyn.dat"), "");
+        const auto place = [&](const std::string& path, const char* title) {
+            for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+                makeDir(at(path.substr(0, slash)));
+            makeDir(at(path));
+            writeFile(at(path + "/vyn.title"), title);
+            writeFile(at(path + "/vyn.dat"), "");
+        };
+        if (c.oldAt)
+            place(c.oldAt, "title=Old\r\n");
+        if (c.newAt)
+            place(c.newAt, "title=New\r\n");
 
         discoverProfiles();
         loadDiscoveredProfiles();
 
-        EXPECT_EQ(readFile(at("vyn_p/g/vyn.title")), c.oldThere || c.newReady ? c.expected : "");
+        EXPECT_EQ(readFile(at("vyn_p/g/vyn.title")), c.expected);
         EXPECT_FALSE(fileExists(at("vyn.replacing")));
         EXPECT_FALSE(fileExists(at("vyn.removing")));
-        EXPECT_EQ(fileExists(at("vyn_p/update")), c.newReady);
+        EXPECT_EQ(fileExists(at("vyn_p/update")), c.marker);
     }
 }
 
