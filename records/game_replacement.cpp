@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "records/removal.h"
@@ -34,6 +36,30 @@ std::string keptFolder()
 bool makeFolder(const std::string& path)
 {
     return makeCardFolder(path, 0755) || isFolder(path);
+}
+
+// A game staged in one of the replacement's folders, for a player still on
+// the card.
+struct StagedGame {
+    std::string profile;
+    std::string game;
+    std::string target;  // its place in the player's folder
+};
+
+// The games staged in folder (ready/ or old/, holding a folder per player).
+// A player deleted since is left out: the game goes with the replacement
+// folder.
+std::vector<StagedGame> stagedGames(const std::string& folder)
+{
+    std::vector<StagedGame> games;
+    for (const std::string& profile : listFolder(folder)) {
+        const std::string profileFolder = app.dataRoot + profile + "/";
+        if (!isFolder(profileFolder))
+            continue;
+        for (const std::string& game : listFolder(folder + profile + "/"))
+            games.push_back({profile, game, profileFolder + game});
+    }
+    return games;
 }
 
 }  // namespace
@@ -72,44 +98,32 @@ bool finishGameReplacements()
     // Only a real folder of the tool's is walked: a link at that name is
     // removed as a link, never followed into games from elsewhere.
     const bool walked = S_ISDIR(st.st_mode);
-    for (const std::string& profile : walked ? listFolder(readyFolder()) : std::vector<std::string>()) {
-        const std::string profileFolder = app.dataRoot + profile + "/";
-        // A player deleted since: the new game goes with the folder below.
-        if (!isFolder(profileFolder))
-            continue;
-        for (const std::string& game : listFolder(readyFolder() + profile + "/")) {
-            const std::string target = profileFolder + game;
-            const std::string kept = keptFolder() + profile + "/" + game;
-            bool ok = leaveUpdateMarker(profileFolder);
-            // The old game is kept aside (or, when one is kept already, the
-            // game there is one swapped in since and goes).
-            if (ok && pathExists(target))
-                ok = pathExists(kept) ? moveToRemoval(target)
-                                      : makeFolder(keptFolder()) && makeFolder(keptFolder() + profile) &&
-                                            moveAsideOnCard(target, kept);
-            // Between two folders FAT has no safe order for a move: a cut in
-            // its one sync leaves the game either under two names, which
-            // the next try would take for old and new and remove the one
-            // under the other (freeing clusters still in use), or at none
-            // (see moveAsideOnCard). The second it is, and the old game,
-            // kept, goes back below.
-            if (!ok || !moveAsideOnCard(readyFolder() + profile + "/" + game, target))
-                done = false;
-        }
+    for (const StagedGame& staged : walked ? stagedGames(readyFolder()) : std::vector<StagedGame>()) {
+        const std::string profileFolder = app.dataRoot + staged.profile + "/";
+        const std::string kept = keptFolder() + staged.profile + "/" + staged.game;
+        bool ok = leaveUpdateMarker(profileFolder);
+        // The old game is kept aside (or, when one is kept already, the game
+        // there is one swapped in since and goes).
+        if (ok && pathExists(staged.target))
+            ok = pathExists(kept) ? moveToRemoval(staged.target)
+                                  : makeFolder(keptFolder()) && makeFolder(keptFolder() + staged.profile) &&
+                                        moveAsideOnCard(staged.target, kept);
+        // Between two folders FAT has no safe order for a move: a cut in its
+        // one sync leaves the game either under two names, which the next
+        // try would take for old and new and remove the one under the other
+        // (freeing clusters still in use), or at none (see moveAsideOnCard).
+        // The second it is, and the old game, kept, goes back below.
+        if (!ok || !moveAsideOnCard(readyFolder() + staged.profile + "/" + staged.game, staged.target))
+            done = false;
     }
     // A kept game whose place is empty with nothing ready for it: the new
     // one was lost in its move, and the old one goes back.
-    for (const std::string& profile : walked ? listFolder(keptFolder()) : std::vector<std::string>()) {
-        const std::string profileFolder = app.dataRoot + profile + "/";
-        if (!isFolder(profileFolder))
+    for (const StagedGame& kept : walked ? stagedGames(keptFolder()) : std::vector<StagedGame>()) {
+        if (pathExists(kept.target) || pathExists(readyFolder() + kept.profile + "/" + kept.game))
             continue;
-        for (const std::string& game : listFolder(keptFolder() + profile + "/")) {
-            const std::string target = profileFolder + game;
-            if (pathExists(target) || pathExists(readyFolder() + profile + "/" + game))
-                continue;
-            if (!leaveUpdateMarker(profileFolder) || !moveAsideOnCard(keptFolder() + profile + "/" + game, target))
-                done = false;
-        }
+        if (!leaveUpdateMarker(app.dataRoot + kept.profile + "/") ||
+            !moveAsideOnCard(keptFolder() + kept.profile + "/" + kept.game, kept.target))
+            done = false;
     }
     // A game that could not be swapped in stays ready for the next try.
     if (done)
