@@ -10,7 +10,10 @@
 #     new one (the card before the path, and after an uncut run);
 #   - vyn-card validate finds no error, and at the next start every profile
 #     that was there is listed with its name and every game listed or gone
-#     (vyn-crash-driver check), and validate still finds none after it.
+#     (vyn-crash-driver check), and validate still finds none after it;
+#   - the game a kit or card tool path wrote opens again through the kit,
+#     which mends a summary the cut left behind its items (vyn-crash-driver
+#     reopen).
 #
 #   tests/vm/cuts.sh WORK [PATH...]
 #
@@ -116,13 +119,15 @@ old_or_new() {
     [ -f "$old/$f" ] || [ -f "$new/$f" ] || continue
     # A path of several kit calls (the card tool's achieve: one item, then
     # the next) passes whole states between old and new: in the item and
-    # text files each record is the old or the new one, and the summary
-    # agrees with the item file beside it.
+    # text files each record is the old or the new one. The kit writes a
+    # game's items and then its summary, so a cut between leaves the
+    # summary one call behind (as it leaves the old summary beside new
+    # items in a single call): validate judges its form, and the kit must
+    # mend it when the game opens again (check_card).
     case $f in
       */vyn.dat) records_old_or_new 16 "$cut/$f" "$old/$f" "$new/$f" && continue ;;
       */vyn.desc.*) records_old_or_new 128 "$cut/$f" "$old/$f" "$new/$f" && continue ;;
-      */vyn.summary)
-        "$host_card" validate "$cut" 2>&1 | grep -F "$f" | grep -q 'but vyn.dat counts' || continue ;;
+      */vyn.summary) continue ;;
     esac
     echo "    $f is neither the old nor the new one"
     bad=1
@@ -155,6 +160,12 @@ check_card() {
   fi
   if ! why=$("$host_card" validate "$out/vyn" 2>&1); then
     echo "    after the next start: $(echo "$why" | grep '^error' | head -3)"
+    return 1
+  fi
+  # The game opens again through the kit, which mends its summary and
+  # touches no other game (for the kit's and the card tool's paths).
+  if ! why=$("$host_driver" reopen "$out/vyn" "$path" 2>&1); then
+    echo "    when the game opens again: $(echo "$why" | head -3)"
     return 1
   fi
 }
