@@ -43,7 +43,9 @@ bool makeFolder(const std::string& path)
 struct StagedGame {
     std::string profile;
     std::string game;
-    std::string target;  // its place in the player's folder
+    std::string at;             // where it is staged
+    std::string profileFolder;  // the player's folder
+    std::string target;         // its place there
 };
 
 // The games staged in folder (ready/ or old/, holding a folder per player).
@@ -57,7 +59,7 @@ std::vector<StagedGame> stagedGames(const std::string& folder)
         if (!isFolder(profileFolder))
             continue;
         for (const std::string& game : listFolder(folder + profile + "/"))
-            games.push_back({profile, game, profileFolder + game});
+            games.push_back({profile, game, folder + profile + "/" + game, profileFolder, profileFolder + game});
     }
     return games;
 }
@@ -99,9 +101,8 @@ bool finishGameReplacements()
     // removed as a link, never followed into games from elsewhere.
     const bool walked = S_ISDIR(st.st_mode);
     for (const StagedGame& staged : walked ? stagedGames(readyFolder()) : std::vector<StagedGame>()) {
-        const std::string profileFolder = app.dataRoot + staged.profile + "/";
         const std::string kept = keptFolder() + staged.profile + "/" + staged.game;
-        bool ok = leaveUpdateMarker(profileFolder);
+        bool ok = leaveUpdateMarker(staged.profileFolder);
         // The old game is kept aside (or, when one is kept already, the game
         // there is one swapped in since and goes).
         if (ok && pathExists(staged.target))
@@ -113,7 +114,7 @@ bool finishGameReplacements()
         // try would take for old and new and remove the one under the other
         // (freeing clusters still in use), or at none (see moveAsideOnCard).
         // The second it is, and the old game, kept, goes back below.
-        if (!ok || !moveAsideOnCard(readyFolder() + staged.profile + "/" + staged.game, staged.target))
+        if (!ok || !moveAsideOnCard(staged.at, staged.target))
             done = false;
     }
     // A kept game whose place is empty with nothing ready for it: the new
@@ -121,8 +122,7 @@ bool finishGameReplacements()
     for (const StagedGame& kept : walked ? stagedGames(keptFolder()) : std::vector<StagedGame>()) {
         if (pathExists(kept.target) || pathExists(readyFolder() + kept.profile + "/" + kept.game))
             continue;
-        if (!leaveUpdateMarker(app.dataRoot + kept.profile + "/") ||
-            !moveAsideOnCard(keptFolder() + kept.profile + "/" + kept.game, kept.target))
+        if (!leaveUpdateMarker(kept.profileFolder) || !moveAsideOnCard(kept.at, kept.target))
             done = false;
     }
     // A game that could not be swapped in stays ready for the next try.

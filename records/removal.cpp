@@ -72,6 +72,11 @@ void emptyFolder(int topFd)
 {
     unsigned counter = 0;
     bool topWaiting = false;
+    const auto syncTopIfWaiting = [&] {
+        if (topWaiting)
+            syncOpen(topFd);
+        topWaiting = false;
+    };
     for (int pass = 0;; ++pass) {
         const bool shallow = pass < syncedPasses;
         bool changed = false;
@@ -83,10 +88,7 @@ void emptyFolder(int topFd)
             else if (unlinkat(topFd, name.c_str(), 0) == 0)
                 changed = topWaiting = true;
         }
-        if (topWaiting) {
-            syncOpen(topFd);
-            topWaiting = false;
-        }
+        syncTopIfWaiting();
         for (const std::string& name : subfolders) {
             // O_NOFOLLOW: a folder swapped for a link since the query is not
             // walked into.
@@ -99,10 +101,7 @@ void emptyFolder(int topFd)
                         inner.push_back(entry);
                         continue;
                     }
-                    if (topWaiting) {
-                        syncOpen(topFd);
-                        topWaiting = false;
-                    }
+                    syncTopIfWaiting();
                     if (unlinkat(childFd, entry.c_str(), 0) == 0)
                         changed = childFiles = true;
                 }
@@ -124,15 +123,12 @@ void emptyFolder(int topFd)
             }
             if (unlinkat(topFd, name.c_str(), AT_REMOVEDIR) == 0) {
                 changed = topWaiting = true;
-                if (shallow) {
-                    syncOpen(topFd);
-                    topWaiting = false;
-                }
+                if (shallow)
+                    syncTopIfWaiting();
             }
         }
         if (!changed) {
-            if (topWaiting)
-                syncOpen(topFd);
+            syncTopIfWaiting();
             return;
         }
     }

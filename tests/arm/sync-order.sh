@@ -38,7 +38,7 @@ for trace in "$@"; do
       if (pending[pid] != "") {
         printf "FAIL: %s: %s, then %s before %s was synced\n", trace, pending[pid], what, moved[pid] != "" ? moved[pid] : "any folder"
         bad = 1
-        pending[pid] = ""; moved[pid] = ""
+        pending[pid] = ""; moved[pid] = ""; left[pid] = ""
       }
     }
     !/^[0-9]+ [a-z_0-9]+\(/ { next }
