@@ -85,10 +85,9 @@ bool commitGameReplacement(const std::string& profile, const std::string& game)
     const std::string target = readyFolder() + profile;
     if (!makeFolder(readyFolder()) || !makeFolder(target))
         return false;
-    // A cut in this move may lose the build, never leave it under two names
-    // (see moveAsideOnCard): the old game stays, and the next attempt
-    // starts over.
-    return moveAsideOnCard(replacementBuildRoot() + profile + "/" + game, target + "/" + game);
+    // A cut in this move may lose the build: the old game stays, and the
+    // next attempt starts over.
+    return moveOnCard(replacementBuildRoot() + profile + "/" + game, target + "/" + game);
 }
 
 bool finishGameReplacements()
@@ -108,13 +107,11 @@ bool finishGameReplacements()
         if (ok && pathExists(staged.target))
             ok = pathExists(kept) ? moveToRemoval(staged.target)
                                   : makeFolder(keptFolder()) && makeFolder(keptFolder() + staged.profile) &&
-                                        moveAsideOnCard(staged.target, kept);
-        // Between two folders FAT has no safe order for a move: a cut in its
-        // one sync leaves the game either under two names, which the next
-        // try would take for old and new and remove the one under the other
-        // (freeing clusters still in use), or at none (see moveAsideOnCard).
-        // The second it is, and the old game, kept, goes back below.
-        if (!ok || !moveAsideOnCard(staged.at, staged.target))
+                                        moveOnCard(staged.target, kept);
+        // A move between two folders changes two lists, which no order of
+        // syncs writes as one: a cut can leave the game at no name (its
+        // clusters nobody's), and then the old game, kept, goes back below.
+        if (!ok || !moveOnCard(staged.at, staged.target))
             done = false;
     }
     // A kept game whose place is empty with nothing ready for it: the new
@@ -122,7 +119,7 @@ bool finishGameReplacements()
     for (const StagedGame& kept : walked ? stagedGames(keptFolder()) : std::vector<StagedGame>()) {
         if (pathExists(kept.target) || pathExists(readyFolder() + kept.profile + "/" + kept.game))
             continue;
-        if (!leaveUpdateMarker(kept.profileFolder) || !moveAsideOnCard(kept.at, kept.target))
+        if (!leaveUpdateMarker(kept.profileFolder) || !moveOnCard(kept.at, kept.target))
             done = false;
     }
     // A game that could not be swapped in stays ready for the next try.

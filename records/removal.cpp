@@ -107,16 +107,18 @@ void emptyFolder(int topFd)
                 }
                 if (childFiles)
                     syncOpen(childFd);
-                // Each moved up as moveAsideOnCard moves: the folder it left
-                // first, then the moved one (its entry and its "..").
+                // Each move up is a new name in the top folder, written with
+                // the whole card as moveOnCard writes one; without that call
+                // the moved folder first (its entry and its ".."), then the
+                // one it left.
                 std::string target;
                 for (const std::string& entry : inner) {
                     if (!moveUp(childFd, entry, topFd, counter, target))
                         continue;
                     changed = true;
-                    if (shallow) {
-                        syncOpen(childFd);
+                    if (shallow && !syncWholeCard(topFd)) {
                         syncSubfolder(topFd, target);
+                        syncOpen(childFd);
                     }
                 }
                 close(childFd);
@@ -168,7 +170,7 @@ bool moveToRemoval(const std::string& path)
     // Numbered places: one left by an earlier cut may still be there.
     for (int n = 1; n <= 1000; ++n) {
         const std::string target = folder + "/" + std::to_string(n);
-        if (moveAsideOnCard(path, target))
+        if (moveOnCard(path, target))
             return true;
         if (errno != EEXIST && errno != ENOTEMPTY && errno != ENOTDIR && errno != EISDIR)
             return false;

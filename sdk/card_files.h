@@ -57,18 +57,21 @@ int vynCardFileExists(const char* path, int whole);
 VynResult vynCardWrite(const char* path, const void* data, size_t size);
 
 /* Changes of a card's entries, each synced at once in the order a FAT card
- * needs (see vyn_sdk.c): the entry that appeared or moved, then the
- * folders whose lists changed. Each returns 0, or -1 with errno as the
- * plain call left it. */
+ * needs (see vyn_sdk.c): a new name with the whole card, else the entry
+ * that moved and the folders whose lists changed. Each returns 0, or -1
+ * with errno as the plain call left it. */
 int vynCardMakeFolder(const char* path, unsigned int mode); /* mkdir */
 int vynCardMove(const char* from, const char* to);          /* rename */
-/* A move into another folder of something on its way out: a cut may lose
- * it (a chain nobody uses), never leave it under two names. */
-int vynCardMoveAside(const char* from, const char* to);
 int vynCardRemove(const char* path);                        /* unlink */
 int vynCardRemoveFolder(const char* path);                  /* rmdir */
 /* A new empty file (a marker), created fresh and never through a link. */
 int vynCardCreateEmpty(const char* path);
+/* Writes out everything the kernel holds for the file system that fd is
+ * on, every changed entry filled in before any block is written (syncfs):
+ * how a new name made by a plain call reaches a FAT card. 0, or -1 (errno
+ * kept) when the kernel lacks the call (before 2.6.39) or it failed; the
+ * caller then syncs the new entry first and its folders after. */
+int vynCardSyncWhole(int fd);
 
 #ifdef __cplusplus
 }

@@ -85,9 +85,9 @@ bool moveOnCard(const std::string& from, const std::string& to)
     return vynCardMove(from.c_str(), to.c_str()) == 0;
 }
 
-bool moveAsideOnCard(const std::string& from, const std::string& to)
+bool syncWholeCard(int fd)
 {
-    return vynCardMoveAside(from.c_str(), to.c_str()) == 0;
+    return vynCardSyncWhole(fd) == 0;
 }
 
 bool removeCardFile(const std::string& path)

@@ -64,13 +64,15 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes);
 // errno as the plain call (mkdir, rename, unlink, rmdir, open) left it.
 bool makeCardFolder(const std::string& path, unsigned mode);
 bool moveOnCard(const std::string& from, const std::string& to);
-// A move into another folder of what is on its way out (to be removed, or
-// a build not yet whole): a cut may lose it, never leave it under two names.
-bool moveAsideOnCard(const std::string& from, const std::string& to);
 bool removeCardFile(const std::string& path);
 bool removeCardFolder(const std::string& path);
 // A new empty file (a marker), created fresh and never through a link.
 bool createEmptyCardFile(const std::string& path);
+// Writes out all the kernel holds for the file system fd is on, changed
+// entries filled in first: how a new name made by a plain call (renameat)
+// reaches a FAT card. False when the kernel lacks the call (before 2.6.39):
+// then sync the new entry first, its folders after.
+bool syncWholeCard(int fd);
 
 // The entries of a folder in the order the file system lists them, without
 // "." and "..": with them, a stray record file in a profile folder or in the

@@ -14,6 +14,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
+#ifdef SYS_syncfs
+/* POSIX leaves it out; C libraries too old to have syncfs() have this. */
+long syscall(long number, ...);
+#endif
 
 /* A C library too old to know O_NOFOLLOW: the console's FAT card has no
  * links to follow anyway. Nor O_CLOEXEC: the kit starts no programs. */
@@ -312,10 +319,10 @@ int vynCardFileExists(const char* path, int whole);
 VynResult vynCardWrite(const char* path, const void* data, size_t size);
 int vynCardMakeFolder(const char* path, unsigned int mode);
 int vynCardMove(const char* from, const char* to);
-int vynCardMoveAside(const char* from, const char* to);
 int vynCardRemove(const char* path);
 int vynCardRemoveFolder(const char* path);
 int vynCardCreateEmpty(const char* path);
+int vynCardSyncWhole(int fd);
 
 /* a + b + c in a new string; null when out of memory. */
 static char* joined(const char* a, const char* b, const char* c)
@@ -547,14 +554,64 @@ static void syncEntry(const char* path)
  * grow a file hands those clusters out a second time. So every change is
  * synced as soon as it is made, in an order that leaves at worst clusters
  * nobody uses (which is all a cut between any two writes of FAT can be
- * made to leave): a new folder's own entry before its parent's list. */
+ * made to leave).
+ *
+ * A new name (a folder made, a file created, anything moved to a name not
+ * yet there) is the one change no order of single syncs gets right. Its
+ * entry is made empty and filled in only when the file or folder itself is
+ * written; a long name takes several slots before the entry, which may
+ * begin in the block before it; and the name it leaves (a move) may lie in
+ * yet another block. The entry alone leaves for the moment between two
+ * names on one chain, or slots whose start never reached the card; the
+ * folders alone leave a name for an empty file. So a new name is written
+ * with the whole card at once: the kernel fills in every changed entry
+ * first and then writes the blocks in their order (syncfs). A kernel
+ * without that call (before 2.6.39, the console's) writes the whole card
+ * at every sync on FAT anyway, after filling in the entry synced: there the
+ * entry that appeared goes first, then the folders. */
+
+int vynCardSyncWhole(int fd)
+{
+#if defined(__linux__) && defined(SYS_syncfs)
+    static int missing = 0;
+    int saved = errno;
+    if (missing)
+        return -1;
+    if (syscall(SYS_syncfs, fd) == 0)
+        return 0;
+    if (errno == ENOSYS)
+        missing = 1;
+    errno = saved;
+    return -1;
+#else
+    (void)fd;
+    return -1;
+#endif
+}
+
+/* vynCardSyncWhole for the file system of path. */
+static int syncWholeCard(const char* path)
+{
+    int synced, saved = errno;
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        errno = saved;
+        return -1;
+    }
+    synced = vynCardSyncWhole(fd);
+    close(fd);
+    errno = saved;
+    return synced;
+}
 
 int vynCardMakeFolder(const char* path, unsigned int mode)
 {
     if (mkdir(path, (mode_t)mode) != 0)
         return -1;
-    syncEntry(path);
-    syncFolderOf(path);
+    if (syncWholeCard(path) != 0) {
+        syncEntry(path);
+        syncFolderOf(path);
+    }
     return 0;
 }
 
@@ -573,10 +630,8 @@ static int sameFolder(const char* a, const char* b)
  * synced once more, which writes its clusters free. Syncing the moved entry
  * first would for a moment have both names point at the same clusters;
  * letting the old file go first would have the name point at free ones.
- * Anything moved to a new name (a folder too): its entry first, then the
- * folders, since the new entry is made empty and filled in only when the
- * moved file or folder itself is written; the folders first would leave a
- * name for an empty file. */
+ * Anything moved to a new name (a folder too, and into another folder) is a
+ * new name: see above. */
 int vynCardMove(const char* from, const char* to)
 {
     struct stat st;
@@ -590,8 +645,11 @@ int vynCardMove(const char* from, const char* to)
         errno = saved;
         return -1;
     }
-    if (held < 0)
+    if (held < 0) {
+        if (syncWholeCard(to) == 0)
+            return 0;
         syncEntry(to);
+    }
     syncFolderOf(to);
     if (!sameFolder(from, to))
         syncFolderOf(from);
@@ -600,29 +658,6 @@ int vynCardMove(const char* from, const char* to)
         close(held);
         syncFolderOf(to);
     }
-    return 0;
-}
-
-/* A file or folder moved from one folder into another on its way out (to
- * be removed, or a build that is not yet whole): the folder it left is
- * synced first, then the moved entry and its new folder. On FAT a move
- * between folders changes two lists (and a folder's ".." besides), and no
- * order of the two writes keeps exactly one name: the entry first leaves,
- * for the moment between, two names on one cluster chain (fsck's "shares
- * clusters", "invalid '..'"), and whatever later removes one of them frees
- * what the other still uses. Leaving first makes the moment's state a chain
- * nobody uses, which is harmless, and for what was going anyway the right
- * one. Within one folder the new entry would reach the card before it
- * points anywhere, so there the move is vynCardMove. */
-int vynCardMoveAside(const char* from, const char* to)
-{
-    if (sameFolder(from, to))
-        return vynCardMove(from, to);
-    if (rename(from, to) != 0)
-        return -1;
-    syncFolderOf(from);
-    syncEntry(to);
-    syncFolderOf(to);
     return 0;
 }
 
@@ -645,13 +680,15 @@ int vynCardRemoveFolder(const char* path)
 int vynCardCreateEmpty(const char* path)
 {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    int synced;
+    int whole, synced;
     if (fd < 0)
         return -1;
-    synced = fsync(fd);
+    whole = syncWholeCard(path) == 0;
+    synced = whole ? 0 : fsync(fd);
     if (close(fd) != 0)
         synced = -1;
-    syncFolderOf(path);
+    if (!whole)
+        syncFolderOf(path);
     return synced == 0 ? 0 : -1;
 }
 

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # Checks in qemu-arm -strace output that changes of the card's entries are
 # synced as a FAT card needs (sdk/files.h): after a rename, the moved entry
-# itself, opened by its new name, is synced before the next change of
-# entries (a folder's sync alone leaves the name pointing at the replaced
-# file's clusters, which the same sync writes free); after a rename into
-# another folder, the folder it left is synced before the moved entry (the
-# other way round leaves two names on one chain for the moment between);
-# after a mkdir, a sync comes before the next change of entries.
+# itself, opened by its new name, or the whole card (syncfs) is synced
+# before the next change of entries (a folder's sync alone leaves the name
+# pointing at the replaced file's clusters, which the same sync writes
+# free); after a mkdir, a sync comes before the next change of entries.
 #
 #   sync-order.sh STRACE-OUTPUT...
 #
@@ -33,12 +31,11 @@ for trace in "$@"; do
       sub(/\/[^\/]*$/, "", p)
       return p
     }
-    function bare(p) { sub(/\/+$/, "", p); return p }
     function changed(what) {
       if (pending[pid] != "") {
         printf "FAIL: %s: %s, then %s before %s was synced\n", trace, pending[pid], what, moved[pid] != "" ? moved[pid] : "any folder"
         bad = 1
-        pending[pid] = ""; moved[pid] = ""; left[pid] = ""
+        pending[pid] = ""; moved[pid] = ""
       }
     }
     !/^[0-9]+ [a-z_0-9]+\(/ { next }
@@ -56,10 +53,7 @@ for trace in "$@"; do
       changed("renamed " quoted(1) " to " quoted(2))
       pending[pid] = "renamed " quoted(1) " to " quoted(2); moved[pid] = quoted(2); renames++
       # Only a rename by paths tells the folders apart.
-      left[pid] = ""
-      if (call == "rename" && folder(quoted(1)) != folder(quoted(2))) {
-        left[pid] = folder(quoted(1)); between++
-      }
+      if (call == "rename" && folder(quoted(1)) != folder(quoted(2))) between++
       next
     }
     call == "mkdir" || call == "mkdirat" {
@@ -71,19 +65,14 @@ for trace in "$@"; do
       changed("removed " quoted(1))
       next
     }
+    call == "syncfs" {
+      pending[pid] = ""; moved[pid] = ""; wholes++
+      next
+    }
     call == "fsync" || call == "fdatasync" {
       fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
-      if (left[pid] != "" && bare(path[pid, fd]) == left[pid]) {
-        left[pid] = ""
-        next
-      }
       if (moved[pid] != "" && path[pid, fd] != moved[pid])
         next  # a folder: the moved entry is still to come
-      if (left[pid] != "") {
-        printf "FAIL: %s: %s, and synced %s before the folder it left\n", trace, pending[pid], moved[pid]
-        bad = 1
-        left[pid] = ""
-      }
       pending[pid] = ""; moved[pid] = ""
     }
     END {
@@ -91,7 +80,7 @@ for trace in "$@"; do
         printf "FAIL: %s: %s, and %s was never synced\n", trace, pending[p], moved[p] != "" ? moved[p] : "no folder"
         bad = 1
       }
-      printf "%s: %d renames (%d into another folder) and %d new folders checked\n", trace, renames, between, folders
+      printf "%s: %d renames (%d into another folder) and %d new folders checked, %d whole-card syncs\n", trace, renames, between, folders, wholes
       exit bad
     }
   ' "$trace" || failed=1
