@@ -608,10 +608,14 @@ int vynCardMakeFolder(const char* path, unsigned int mode)
 {
     if (mkdir(path, (mode_t)mode) != 0)
         return -1;
-    if (syncWholeCard(path) != 0) {
+    if (syncWholeCard(path) != 0)
         syncEntry(path);
-        syncFolderOf(path);
-    }
+    /* Linux's FAT counts the new folder's first blocks as its parent's
+     * until the parent is synced, and until then a sync of the new folder
+     * leaves out its own changes (entries removed there would reach the
+     * card only after the allocation table that frees their clusters). The
+     * parent's sync lets go of them, at no cost when they are written. */
+    syncFolderOf(path);
     return 0;
 }
 
