@@ -30,6 +30,7 @@
 #include "profiles/profile_list.h"
 #include "records/record_store.h"
 #include "screens/profile_editor.h"
+#include "sdk/card_limits.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
 #include "sdk/record_import.h"
@@ -210,10 +211,12 @@ void checkKitReopens(const std::string& root, const std::string& path,
         problem("the kit cannot open " + folder + " again: " + vynErrorMessage(opened));
         return;
     }
+    // Read as the kit and VYN read them: a whole leftover ".new" whose file
+    // a cut left missing stands in for it.
     std::string items, summary;
-    if (readWholeFile(profilePath + folder + "/vyn.dat", items) && !items.empty() &&
-        items.size() % recordItemBytes == 0) {
-        if (!readWholeFile(profilePath + folder + "/vyn.summary", summary))
+    if (readCardFile(profilePath + folder + "/vyn.dat", maxItemFileBytes, WholeWhen::Records16, items) &&
+        !items.empty() && items.size() % recordItemBytes == 0) {
+        if (!readCardFile(profilePath + folder + "/vyn.summary", gameSummaryBytes + 1, WholeWhen::Size20, summary))
             summary.clear();
         const GameSummary stored = parseGameSummary(summary);
         const GameSummary counted = countRecordItems(parseRecordItems(items), stored.favouriteScore);
