@@ -57,8 +57,8 @@ int vynCardFileExists(const char* path, int whole);
 VynResult vynCardWrite(const char* path, const void* data, size_t size);
 
 /* Changes of a card's entries, each synced at once in the order a FAT card
- * needs (see vyn_sdk.c): a new name with the whole card, else the entry
- * that moved and the folders whose lists changed. Each returns 0, or -1
+ * needs (see vyn_sdk.c): a move to a new name with the whole card, else the
+ * entry that appeared or moved and the folders whose lists changed. Each returns 0, or -1
  * with errno as the plain call left it. */
 int vynCardMakeFolder(const char* path, unsigned int mode); /* mkdir */
 int vynCardMove(const char* from, const char* to);          /* rename */
@@ -68,7 +68,8 @@ int vynCardRemoveFolder(const char* path);                  /* rmdir */
 int vynCardCreateEmpty(const char* path);
 /* Writes out everything the kernel holds for the file system that fd is
  * on, every changed entry filled in before any block is written (syncfs):
- * how a new name made by a plain call reaches a FAT card. 0, or -1 (errno
+ * how a move to a new name made by a plain call (renameat) reaches a FAT
+ * card. 0, or -1 (errno
  * kept) when the kernel lacks the call (before 2.6.39) or it failed; the
  * caller then syncs the new entry first and its folders after. */
 int vynCardSyncWhole(int fd);

@@ -69,8 +69,8 @@ bool removeCardFolder(const std::string& path);
 // A new empty file (a marker), created fresh and never through a link.
 bool createEmptyCardFile(const std::string& path);
 // Writes out all the kernel holds for the file system fd is on, changed
-// entries filled in first: how a new name made by a plain call (renameat)
-// reaches a FAT card. False when the kernel lacks the call (before 2.6.39):
+// entries filled in first: how a move to a new name made by a plain call
+// (renameat) reaches a FAT card. False when the kernel lacks the call (before 2.6.39):
 // then sync the new entry first, its folders after.
 bool syncWholeCard(int fd);
 

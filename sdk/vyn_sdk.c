@@ -556,19 +556,31 @@ static void syncEntry(const char* path)
  * nobody uses (which is all a cut between any two writes of FAT can be
  * made to leave).
  *
- * A new name (a folder made, a file created, anything moved to a name not
- * yet there) is the one change no order of single syncs gets right. Its
- * entry is made empty and filled in only when the file or folder itself is
- * written; a long name takes several slots before the entry, which may
- * begin in the block before it; and the name it leaves (a move) may lie in
- * yet another block. The entry alone leaves for the moment between two
- * names on one chain, or slots whose start never reached the card; the
- * folders alone leave a name for an empty file. So a new name is written
- * with the whole card at once: the kernel fills in every changed entry
- * first and then writes the blocks in their order (syncfs). A kernel
- * without that call (before 2.6.39, the console's) writes the whole card
- * at every sync on FAT anyway, after filling in the entry synced: there the
- * entry that appeared goes first, then the folders. */
+ * A folder made, or an empty file created, has its entry whole from the
+ * start (a new folder's points at its first cluster), and Linux lists the
+ * new folder's first blocks with its parent's, ahead of the entry. So the
+ * new folder or file is synced first, which, as it is clean, writes just
+ * the allocation table (taking the cluster), and then the parent, whose
+ * sync writes the new cluster and then the entry. Syncing the whole card
+ * there instead writes in block order, where the entry tends to come
+ * before the new cluster; and the parent's sync is also what lets go of
+ * the new folder's blocks, which until then are the parent's to sync,
+ * not the new folder's own.
+ *
+ * A name moved to (a rename to a name not yet there, in the same folder or
+ * into another) is the change no order of single syncs gets right. Its
+ * entry is made empty and filled in only when the moved file or folder
+ * itself is written; a long name takes several slots before the entry,
+ * which may begin in the block before it; and the name it leaves may lie
+ * in yet another block. The entry synced alone leaves for the moment
+ * between two names on one chain, or slots whose start never reached the
+ * card; the folders alone leave a name for an empty file, or a folder at
+ * no cluster. So such a move is written with the whole card at once: the
+ * kernel fills in every changed entry first and then writes the blocks in
+ * their order (syncfs). A kernel without that call (before 2.6.39, the
+ * console's) writes the whole card at every sync on FAT anyway, after
+ * filling in the entry synced: there the moved entry goes first, then the
+ * folders. */
 
 int vynCardSyncWhole(int fd)
 {
@@ -608,13 +620,7 @@ int vynCardMakeFolder(const char* path, unsigned int mode)
 {
     if (mkdir(path, (mode_t)mode) != 0)
         return -1;
-    if (syncWholeCard(path) != 0)
-        syncEntry(path);
-    /* Linux's FAT counts the new folder's first blocks as its parent's
-     * until the parent is synced, and until then a sync of the new folder
-     * leaves out its own changes (entries removed there would reach the
-     * card only after the allocation table that frees their clusters). The
-     * parent's sync lets go of them, at no cost when they are written. */
+    syncEntry(path);
     syncFolderOf(path);
     return 0;
 }
@@ -684,15 +690,13 @@ int vynCardRemoveFolder(const char* path)
 int vynCardCreateEmpty(const char* path)
 {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    int whole, synced;
+    int synced;
     if (fd < 0)
         return -1;
-    whole = syncWholeCard(path) == 0;
-    synced = whole ? 0 : fsync(fd);
+    synced = fsync(fd);
     if (close(fd) != 0)
         synced = -1;
-    if (!whole)
-        syncFolderOf(path);
+    syncFolderOf(path);
     return synced == 0 ? 0 : -1;
 }
 
