@@ -58,8 +58,8 @@ VynResult vynCardWrite(const char* path, const void* data, size_t size);
 
 /* Changes of a card's entries, each synced at once in the order a FAT card
  * needs (see vyn_sdk.c): a move to a new name with the whole card, else the
- * entry that appeared or moved and the folders whose lists changed. Each returns 0, or -1
- * with errno as the plain call left it. */
+ * entry that appeared or moved and the folders whose lists changed. Each
+ * returns 0, or -1 with errno as the plain call left it. */
 int vynCardMakeFolder(const char* path, unsigned int mode); /* mkdir */
 int vynCardMove(const char* from, const char* to);          /* rename */
 int vynCardRemove(const char* path);                        /* unlink */
@@ -69,9 +69,9 @@ int vynCardCreateEmpty(const char* path);
 /* Writes out everything the kernel holds for the file system that fd is
  * on, every changed entry filled in before any block is written (syncfs):
  * how a move to a new name made by a plain call (renameat) reaches a FAT
- * card. 0, or -1 (errno
- * kept) when the kernel lacks the call (before 2.6.39) or it failed; the
- * caller then syncs the new entry first and its folders after. */
+ * card. 0, or -1 (errno kept) when the kernel lacks the call (before
+ * 2.6.39) or it failed; the caller then syncs the moved entry first and its
+ * folders after. Not for a folder made: see vynCardMakeFolder. */
 int vynCardSyncWhole(int fd);
 
 #ifdef __cplusplus

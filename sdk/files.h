@@ -70,8 +70,8 @@ bool removeCardFolder(const std::string& path);
 bool createEmptyCardFile(const std::string& path);
 // Writes out all the kernel holds for the file system fd is on, changed
 // entries filled in first: how a move to a new name made by a plain call
-// (renameat) reaches a FAT card. False when the kernel lacks the call (before 2.6.39):
-// then sync the new entry first, its folders after.
+// (renameat) reaches a FAT card. False when the kernel lacks the call
+// (before 2.6.39): then sync the moved entry first, its folders after.
 bool syncWholeCard(int fd);
 
 // The entries of a folder in the order the file system lists them, without

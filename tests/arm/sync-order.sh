@@ -4,7 +4,9 @@
 # itself, opened by its new name, or the whole card (syncfs) is synced
 # before the next change of entries (a folder's sync alone leaves the name
 # pointing at the replaced file's clusters, which the same sync writes
-# free); after a mkdir, a sync comes before the next change of entries.
+# free); after a mkdir, a sync of a file or folder (not of the whole card,
+# which writes in block order, the new entry before the new folder's
+# cluster as often as not) comes before the next change of entries.
 #
 #   sync-order.sh STRACE-OUTPUT...
 #
@@ -37,6 +39,7 @@ for trace in "$@"; do
         bad = 1
         pending[pid] = ""; moved[pid] = ""
       }
+      made[pid] = ""
     }
     !/^[0-9]+ [a-z_0-9]+\(/ { next }
     {
@@ -58,7 +61,7 @@ for trace in "$@"; do
     }
     call == "mkdir" || call == "mkdirat" {
       changed("made the folder " quoted(1))
-      pending[pid] = "made the folder " quoted(1); moved[pid] = ""; folders++
+      pending[pid] = "made the folder " quoted(1); moved[pid] = ""; made[pid] = quoted(1); folders++
       next
     }
     call == "unlink" || call == "unlinkat" || call == "rmdir" {
@@ -66,14 +69,19 @@ for trace in "$@"; do
       next
     }
     call == "syncfs" {
-      pending[pid] = ""; moved[pid] = ""; wholes++
+      wholes++
+      if (made[pid] != "") {
+        printf "FAIL: %s: made the folder %s, then synced the whole card\n", trace, made[pid]
+        bad = 1
+      }
+      pending[pid] = ""; moved[pid] = ""; made[pid] = ""
       next
     }
     call == "fsync" || call == "fdatasync" {
       fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
       if (moved[pid] != "" && path[pid, fd] != moved[pid])
         next  # a folder: the moved entry is still to come
-      pending[pid] = ""; moved[pid] = ""
+      pending[pid] = ""; moved[pid] = ""; made[pid] = ""
     }
     END {
       for (p in pending) if (pending[p] != "") {
