@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The console build's checks on the ARM programs under user-mode emulation.
 #   checks.sh card_tool | session | sdk_game | package | program_without_buttons
-#             | standin | instructions | frames SCENARIO
+#             | standin | traces | instructions | frames SCENARIO
 # The environment (set by CTest) names the emulator command (VYN_ARM_RUNNER),
 # the ARM programs, the runtime folder, and the host build they are compared
 # with (VYN_HOST_BUILD, a build with VYN_CONSOLE_CHECKS=ON).
 set -eu
 
-check=${1:?usage: checks.sh card_tool|session|sdk_game|package|program_without_buttons|standin|instructions|frames SCENARIO}
+check=${1:?usage: checks.sh card_tool|session|sdk_game|package|program_without_buttons|standin|traces|instructions|frames SCENARIO}
 read -r -a arm <<< "$VYN_ARM_RUNNER"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -287,14 +287,18 @@ standin)
   in_root() {  # command line run in the root, from the program's folder
     chroot "$root" /bin/busybox sh -c "cd /game/vyn && $1"
   }
+  whole() {  # strace output with one whole line per call (a thread's calls can split another's)
+    awk -f "$(dirname "$0")/strace-lines.awk" "$1"
+  }
   fd_of() {  # strace path: the descriptor the program opened the path as
-    grep -aE "^[0-9]+ open(at)?\((AT_FDCWD,)?\"$2\"" "$1" | head -1 | sed -nE 's/.* = ([0-9]+)$/\1/p'
+    whole "$1" | grep -aE "^[0-9]+ open(at)?\((AT_FDCWD,)?\"$2\"" | head -1 | sed -nE 's/.* = ([0-9]+)$/\1/p'
   }
   lcd_lines() {  # strace: the line numbers of the display control ioctl
-    grep -anE "^[0-9]+ ioctl\([0-9]+,0x4008445a," "$1" | cut -d: -f1
+    whole "$1" | grep -anE "^[0-9]+ ioctl\([0-9]+,0x4008445a," | cut -d: -f1
   }
   device_calls() {  # strace of a whole run that ended through the menu
-    local trace=$1 fb gpio mixer lcd first_frame last_frame menu
+    local trace="${1%.txt}.whole" fb gpio mixer lcd first_frame last_frame menu
+    whole "$1" > "$trace"
     fb=$(fd_of "$trace" /dev/fb0); gpio=$(fd_of "$trace" /dev/GPIO); mixer=$(fd_of "$trace" /dev/mixer)
     lcd=$(lcd_lines "$trace")
     first_frame=$(grep -anE "^[0-9]+ pwrite64\($fb," "$trace" | head -1 | cut -d: -f1)
@@ -422,7 +426,7 @@ standin)
   buttons $((1 << ${bit[B]}))
   for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the program with sound did not end"; }
-  grep -aq '^[0-9]* clone(' "$work/program-sound.txt" || fail "the program with sound started no sound thread"
+  whole "$work/program-sound.txt" | grep -aq '^[0-9]* clone(' || fail "the program with sound started no sound thread"
   # The card tool's commands on the card, in the root too.
   for command in "dump /mnt/sd/vyn" "validate /mnt/sd/vyn" "demo /tmp/democard"; do
     in_root "exec $arm_in_root ./vyn-card $command" > "$work/card-$(cut -d' ' -f1 <<< "$command").txt" 2>&1 ||
@@ -544,6 +548,30 @@ standin)
   echo "== the order the program synced its changes of the card's entries in"
   bash "$(dirname "$0")/sync-order.sh" "$work"/program.txt "$work"/program-sound.txt "$work"/card-create.txt || failed=1
   [ -n "${VYN_ARM_KEEP_TRACES:-}" ] && cp "$work"/program*.txt "$VYN_ARM_KEEP_TRACES"/
+  ;;
+
+traces)
+  # The trace checks on qemu's output as a second thread leaves it: a call
+  # split by the sound thread's sleep is still one call. The save trace
+  # syncs the moved entry (its open and fsync each split) before the next
+  # folder; the same trace without that sync must fail; a call printed only
+  # after another on one line must still reach the audit.
+  here="$(dirname "$0")/traces"
+  if ! diff <(awk -f "$(dirname "$0")/strace-lines.awk" "$here/save.trace") "$here/save.whole" > "$work/diff.txt"; then
+    fail "strace-lines.awk does not make the save trace whole: $(head -10 "$work/diff.txt")"
+  fi
+  bash "$(dirname "$0")/sync-order.sh" "$here/save.trace" || fail "the order check finds fault with the synced save"
+  if bash "$(dirname "$0")/sync-order.sh" "$here/unsynced.trace" > "$work/unsynced.txt"; then
+    fail "the order check passes a rename never synced before the next mkdir"
+  fi
+  grep -q '^FAIL: unsynced.trace: renamed .*vyn.cfg.new to .*vyn.cfg, then made the folder' "$work/unsynced.txt" ||
+    fail "the order check did not name the unsynced rename: $(cat "$work/unsynced.txt")"
+  if bash "$(dirname "$0")/syscall-audit.sh" "$here/hidden.trace" > "$work/hidden.txt"; then
+    fail "the audit passes a call it does not know, printed after a sleep on one line"
+  fi
+  grep -q '^FAIL: renameat2 (1 calls) is not in' "$work/hidden.txt" ||
+    fail "the audit did not name the hidden call: $(cat "$work/hidden.txt")"
+  [ "$failed" -eq 0 ] && echo "split calls are made whole for the order check and the audit"
   ;;
 
 instructions)

@@ -17,7 +17,8 @@ set -eu
 
 for trace in "$@"; do
   awk -v trace="$(basename "$trace")" '
-    # qemu prints "PID name(arguments) = result".
+    # qemu prints "PID name(arguments) = result" (strace-lines.awk makes
+    # whole the calls a second thread came in between).
     function quoted(n,    rest, i) {  # the n-th quoted string of the arguments
       rest = $0
       for (i = 1; i <= n; i++) {
@@ -91,6 +92,6 @@ for trace in "$@"; do
       printf "%s: %d renames (%d into another folder) and %d new folders checked, %d whole-card syncs\n", trace, renames, between, folders, wholes
       exit bad
     }
-  ' "$trace" || failed=1
+  ' <(awk -f "$(dirname "$0")/strace-lines.awk" "$trace") || failed=1
 done
 exit ${failed:-0}

@@ -19,11 +19,13 @@ console=2.6.24
 version_key() { awk -F. '{ printf "%d\n", $1 * 1000000 + $2 * 10000 + $3 * 100 + $4 }' <<< "$1"; }
 console_key=$(version_key "$console")
 
-# qemu prints "PID name(arguments) = result"; futex calls also name their
-# operation, whose flags each have a version of their own.
-calls=$(cat "$@" | grep -aoE '^[0-9]+ [a-z_0-9]+\(' | sed -E 's/^[0-9]+ //; s/\($//' | sort | uniq -c)
-unknown=$(cat "$@" | grep -aoE '^[0-9]+ Unknown syscall [0-9]+' | sed -E 's/^[0-9]+ //' | sort | uniq -c || true)
-futex_ops=$(cat "$@" | grep -aoE '^[0-9]+ futex\([^,]*,[A-Z_|]+' | sed -E 's/.*,//' | tr '|' '\n' | sort | uniq -c)
+# qemu prints "PID name(arguments) = result" (made whole where a second
+# thread's call came in between); futex calls also name their operation,
+# whose flags each have a version of their own.
+whole=$(awk -f "$(dirname "$0")/strace-lines.awk" "$@")
+calls=$(cat <<< "$whole" | grep -aoE '^[0-9]+ [a-z_0-9]+\(' | sed -E 's/^[0-9]+ //; s/\($//' | sort | uniq -c)
+unknown=$(cat <<< "$whole" | grep -aoE '^[0-9]+ Unknown syscall [0-9]+' | sed -E 's/^[0-9]+ //' | sort | uniq -c || true)
+futex_ops=$(cat <<< "$whole" | grep -aoE '^[0-9]+ futex\([^,]*,[A-Z_|]+' | sed -E 's/.*,//' | tr '|' '\n' | sort | uniq -c)
 
 failed=0
 newest=0
