@@ -601,19 +601,21 @@ int vynCardSyncWhole(int fd)
 #endif
 }
 
-/* vynCardSyncWhole for the file system of path. */
-static int syncWholeCard(const char* path)
+/* Syncs a name just moved to: the whole card where the kernel can, else
+ * the moved entry itself (its folders are then the caller's). 1 when the
+ * whole card went. */
+static int syncNewName(const char* path)
 {
-    int synced, saved = errno;
+    int whole = 0, saved = errno;
     int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        errno = saved;
-        return -1;
+    if (fd >= 0) {
+        whole = vynCardSyncWhole(fd) == 0;
+        if (!whole)
+            fsync(fd);
+        close(fd);
     }
-    synced = vynCardSyncWhole(fd);
-    close(fd);
     errno = saved;
-    return synced;
+    return whole;
 }
 
 int vynCardMakeFolder(const char* path, unsigned int mode)
@@ -655,11 +657,8 @@ int vynCardMove(const char* from, const char* to)
         errno = saved;
         return -1;
     }
-    if (held < 0) {
-        if (syncWholeCard(to) == 0)
-            return 0;
-        syncEntry(to);
-    }
+    if (held < 0 && syncNewName(to))
+        return 0;
     syncFolderOf(to);
     if (!sameFolder(from, to))
         syncFolderOf(from);

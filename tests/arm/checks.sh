@@ -290,8 +290,8 @@ standin)
   whole() {  # strace output with one whole line per call (a thread's calls can split another's)
     awk -f "$(dirname "$0")/strace-lines.awk" "$1"
   }
-  fd_of() {  # strace path: the descriptor the program opened the path as
-    whole "$1" | grep -aE "^[0-9]+ open(at)?\((AT_FDCWD,)?\"$2\"" | head -1 | sed -nE 's/.* = ([0-9]+)$/\1/p'
+  fd_of() {  # whole strace path: the descriptor the program opened the path as
+    grep -aE "^[0-9]+ open(at)?\((AT_FDCWD,)?\"$2\"" "$1" | head -1 | sed -nE 's/.* = ([0-9]+)$/\1/p'
   }
   lcd_lines() {  # strace: the line numbers of the display control ioctl
     whole "$1" | grep -anE "^[0-9]+ ioctl\([0-9]+,0x4008445a," | cut -d: -f1
