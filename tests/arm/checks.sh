@@ -325,7 +325,10 @@ standin)
     fi
   }
   arm_in_root='/qemu-arm-static -strace -cpu arm926 -r 2.6.24'
-  in_root "exec $arm_in_root ./vyn" > "$work/program.txt" 2>&1 &
+  # The walk runs without a sound driver (/dev/dsp is a plain file here,
+  # and the caller's SDL_AUDIODRIVER is dropped), so that its trace is of
+  # one thread, which the order check below needs (see sync-order.sh).
+  in_root "unset SDL_AUDIODRIVER; exec $arm_in_root ./vyn" > "$work/program.txt" 2>&1 &
   program=$!
 
   # Each flip rewrites the framebuffer file: its time counts frames.
@@ -415,8 +418,8 @@ standin)
   device_calls "$work/program.txt"
 
   # The same root with a sound device that works (SDL's dummy sound
-  # driver): the sound thread's calls join the audit. Start, a few frames,
-  # leave through the menu.
+  # driver): the sound thread's calls join the audit (which reads only the
+  # calls' names). Start, a few frames, leave through the menu.
   rm -f "$root/tmp/gp2xmenu.txt"
   buttons 0
   in_root "SDL_AUDIODRIVER=dummy exec $arm_in_root ./vyn" > "$work/program-sound.txt" 2>&1 &
@@ -546,7 +549,7 @@ standin)
   echo "== the system calls of the whole session against the console's kernel"
   bash "$(dirname "$0")/syscall-audit.sh" "$work"/program*.txt "$work"/card-*.txt || failed=1
   echo "== the order the program synced its changes of the card's entries in"
-  bash "$(dirname "$0")/sync-order.sh" "$work"/program.txt "$work"/program-sound.txt "$work"/card-create.txt || failed=1
+  bash "$(dirname "$0")/sync-order.sh" "$work"/program.txt "$work"/card-create.txt || failed=1
   [ -n "${VYN_ARM_KEEP_TRACES:-}" ] && cp "$work"/program*.txt "$VYN_ARM_KEEP_TRACES"/
   ;;
 
@@ -554,8 +557,10 @@ traces)
   # The trace checks on qemu's output as a second thread leaves it: a call
   # split by the sound thread's sleep is still one call. The save trace
   # syncs the moved entry (its open and fsync each split) before the next
-  # folder; the same trace without that sync must fail; a call printed only
-  # after another on one line must still reach the audit.
+  # folder; the same trace without that sync must fail, and so must one
+  # that starts a thread (whose results the order check cannot tell from
+  # the other thread's); a call printed only after another on one line must
+  # still reach the audit.
   here="$(dirname "$0")/traces"
   if ! diff <(awk -f "$(dirname "$0")/strace-lines.awk" "$here/save.trace") "$here/save.whole" > "$work/diff.txt"; then
     fail "strace-lines.awk does not make the save trace whole: $(head -10 "$work/diff.txt")"
@@ -566,6 +571,12 @@ traces)
   fi
   grep -q '^FAIL: unsynced.trace: renamed .*vyn.cfg.new to .*vyn.cfg, then made the folder' "$work/unsynced.txt" ||
     fail "the order check did not name the unsynced rename: $(cat "$work/unsynced.txt")"
+  { echo '100 clone(CLONE_VM|CLONE_FS|CLONE_FILES|CLONE_SIGHAND|CLONE_THREAD,child_stack=0x3ff9df50) = 101'
+    cat "$here/save.trace"; } > "$work/threads.trace"
+  if bash "$(dirname "$0")/sync-order.sh" "$work/threads.trace" > "$work/threads.txt" ||
+    ! grep -q '^FAIL: threads.trace: the program started a thread' "$work/threads.txt"; then
+    fail "the order check judges a trace of two threads: $(cat "$work/threads.txt")"
+  fi
   if bash "$(dirname "$0")/syscall-audit.sh" "$here/hidden.trace" > "$work/hidden.txt"; then
     fail "the audit passes a call it does not know, printed after a sleep on one line"
   fi

@@ -8,8 +8,10 @@
 # call is printed after it on the same line, and a result comes on a line of
 # its own later. Each result goes to the newest call still without one that
 # can have returned it: a clock reading returns 0 and the time, a sleep 0
-# (or EINTR), so any other result is another call's. Where two calls could
-# take it, the value is the same either way.
+# (or EINTR), so any other result is another call's. That makes the lines
+# whole and every call countable; but where both threads make calls of one
+# kind, two results can change places, so a check that judges results
+# (sync-order.sh) reads traces of one thread.
 #
 #   awk -f strace-lines.awk TRACE...
 #

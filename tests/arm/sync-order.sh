@@ -10,6 +10,11 @@
 #
 #   sync-order.sh STRACE-OUTPUT...
 #
+# Each trace must be of one thread: qemu prints every thread under one PID,
+# and a call's result only when it ends, so with two threads a result can
+# land after the other thread's call and nothing tells whose it is (a
+# trace that starts a thread fails).
+#
 # Prints how many renames and folders were checked; exit status 1 with each
 # place out of order.
 set -eu
@@ -50,6 +55,11 @@ for trace in "$@"; do
     (call == "open" || call == "openat") && result() ~ /^[0-9]+$/ {
       path[pid, result()] = quoted(1)
       if ($0 ~ /O_CREAT/) changed("created " quoted(1))
+      next
+    }
+    call == "clone" && /CLONE_THREAD/ {
+      printf "FAIL: %s: the program started a thread, and the results of two threads cannot be told apart\n", trace
+      bad = 1
       next
     }
     result() != "0" { next }
