@@ -595,7 +595,7 @@ TEST_F(CreateTest, HostileFilesAreCheckedWithoutHangingOrReadingThemWhole)
     EXPECT_EQ(dump.status, 0) << describe(dump).substr(0, 4000);
     for (const char* words : {"vyn.title: is a named pipe, which VYN never reads",
                               "vyn.icon: is a named pipe, which VYN never reads",
-                              "picture 001 is a named pipe, which VYN never reads"})
+                              "(and 99 more records alike)"})
         EXPECT_NE(dump.out.find(words), std::string::npos) << words << "\n" << dump.out.substr(0, 4000);
 }
 

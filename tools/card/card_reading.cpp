@@ -95,6 +95,10 @@ std::string limitWords(const CardFileView& view, const std::string& name)
     CardFileRule rule;
     if (!cardFileRule(name, rule))
         return "";
+    // A game may keep bytes of its own after its summary's 20.
+    if (name == "vyn.summary")
+        return "is " + std::to_string(view.size) + " bytes, not 20: VYN reads the first 20 and leaves the rest to "
+               "the game";
     std::string words = "is " + std::to_string(view.size) + " bytes, more than VYN reads: it reads the first " +
                         std::to_string(rule.limit) + limitUnits(name, rule.limit);
     if (rule.lines)
@@ -119,8 +123,7 @@ std::string linkWords(const CardFileView& view)
 {
     if (view.link.empty())
         return "";
-    return "is a link to " + view.link + ", which VYN follows (a FAT card holds no links: only a folder made "
-           "to stand for one can)";
+    return "is a link to " + view.link + ", which VYN follows (a console's FAT card holds no links)";
 }
 
 std::string leftoverBase(const std::string& name)

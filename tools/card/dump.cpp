@@ -41,6 +41,31 @@ void line(std::string& out, int indent, const std::string& text)
     out += std::string(size_t(indent) * 2, ' ') + text + "\n";
 }
 
+// Lines alike in a row (a file of junk, or of zeros) are said once, with
+// how many more follow.
+struct AlikeLines {
+    std::string& out;
+    int indent;
+    std::string previous;
+    size_t alike = 0;
+    void add(const std::string& text)
+    {
+        if (text == previous) {
+            ++alike;
+            return;
+        }
+        flush();
+        line(out, indent, text);
+        previous = text;
+    }
+    void flush()
+    {
+        if (alike > 0)
+            line(out, indent, "(and " + std::to_string(alike) + " more records alike)");
+        alike = 0;
+    }
+};
+
 void dumpKeyValues(std::string& out, int indent, const std::string& bytes)
 {
     for (const KeyValueLine& kv : parseKeyValueText(bytes))
@@ -108,6 +133,7 @@ void dumpGame(const std::string& folder, int indent, std::string& out)
     if (view.entry == CardEntry::File || view.entry == CardEntry::FromLeftover) {
         const std::vector<RecordItem> items = parseRecordItems(view.bytes);
         dumpFileHead(out, indent, "vyn.dat", view, std::to_string(items.size()) + " items", "");
+        AlikeLines lines{out, indent + 1, ""};
         for (const RecordItem& item : items) {
             std::string text = "item " + std::to_string(item.number) + ": " + std::to_string(item.points) +
                                " points, " + (item.achieved ? "achieved" : "not achieved");
@@ -122,8 +148,9 @@ void dumpGame(const std::string& folder, int indent, std::string& out)
                 text += ", picture " + picture + " " + entryWords(pictureView, picture);
             else
                 text += ", no picture";
-            line(out, indent + 1, text);
+            lines.add(text);
         }
+        lines.flush();
     } else {
         dumpFileHead(out, indent, "vyn.dat", view, "",
                      view.found ? "VYN lists the game with no items" : "VYN does not list this game");
@@ -146,27 +173,13 @@ void dumpGame(const std::string& folder, int indent, std::string& out)
         if (!dumpFileHead(out, indent, name, view, std::to_string(texts.size()) + " texts",
                           view.found ? "a player VYN gives these texts sees none" : ""))
             continue;
-        // Records alike in a row (a file of junk, or of zeros) are one line.
-        std::string previous;
-        size_t alike = 0;
-        auto flush = [&]() {
-            if (alike > 0)
-                line(out, indent + 1, "(and " + std::to_string(alike) + " more records alike)");
-            alike = 0;
-        };
+        AlikeLines lines{out, indent + 1, ""};
         for (ItemText& text : texts) {
             unscrambleItemText(text);
-            const std::string shown = "item " + std::to_string(text.number) + ": " + quoted(text.titleText()) +
-                                      " - " + quoted(text.descriptionText());
-            if (shown == previous) {
-                ++alike;
-                continue;
-            }
-            flush();
-            line(out, indent + 1, shown);
-            previous = shown;
+            lines.add("item " + std::to_string(text.number) + ": " + quoted(text.titleText()) + " - " +
+                      quoted(text.descriptionText()));
         }
-        flush();
+        lines.flush();
     }
 }
 

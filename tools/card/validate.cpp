@@ -174,9 +174,7 @@ void describeEntry(Report& report, const std::string& path, const CardFileView& 
     const std::string link = linkWords(view);
     if (!link.empty())
         report.warning(path, link);
-    // A summary's bytes past its 20 are the game's own, and said so where
-    // the summary is checked.
-    const std::string limit = name == "vyn.summary" ? std::string() : limitWords(view, name);
+    const std::string limit = limitWords(view, name);
     if (!limit.empty())
         report.warning(path, limit);
     const std::string leftover = leftoverWords(view, name);
@@ -719,10 +717,6 @@ void checkGame(Report& report, const std::string& folder)
         if (bytes.empty()) {
             report.warning(folder + "vyn.summary", "is empty: VYN counts the game as 0 of 0 items, so it is listed "
                                                    "among the completed games with a favourite score of 0");
-        } else if (summaryFile.size > gameSummaryBytes) {
-            report.warning(folder + "vyn.summary", "is " + std::to_string(summaryFile.size) +
-                                                       " bytes, not 20: VYN reads the first 20 and leaves the rest "
-                                                       "to the game");
         } else if (bytes.size() != gameSummaryBytes) {
             report.error(folder + "vyn.summary", "is " + std::to_string(bytes.size()) + " bytes, not 20 (truncated)");
         } else if (hasItems && itemsWhole) {
