@@ -3,7 +3,7 @@
 // once; a text the loaded language lacks comes from the start-up language.
 #include "render/prompts.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "i18n/string_table.h"
 #include "render/two_line_text.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "render/draw.h"
 
 void splitTwoLines(const char* text, std::string& first, std::string& second)
