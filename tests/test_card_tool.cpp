@@ -16,7 +16,7 @@
 #include <map>
 #include <set>
 
-#include "app/keyed_image.h"
+#include "state/keyed_image.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"

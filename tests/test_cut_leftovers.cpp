@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"

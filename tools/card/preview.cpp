@@ -18,9 +18,10 @@
 #include <memory>
 #include <ftw.h>
 
-#include "app/app_state.h"
-#include "app/media.h"
+#include "state/app_state.h"
+#include "state/media.h"
 #include "app/program.h"
+#include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
