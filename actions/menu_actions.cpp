@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "actions/discovery.h"
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
 #include "records/ranking.h"

@@ -3,8 +3,8 @@
 #include "app/program.h"
 
 #include "actions/discovery.h"
-#include "app/app_state.h"
-#include "app/media.h"
+#include "state/app_state.h"
+#include "state/media.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
 #include "platform/platform.h"
@@ -112,13 +112,13 @@ int runProgram(int argc, char** argv)
     selectLanguage(startupLanguage);
 
     if (!platformInitSdl())
-        return 0;
+        return platformStartFailureStatus();
     SDL_WM_SetCaption(windowTitle, windowTitle);
     app.screen = platformOpenScreen(screenWidth, screenHeight, screenBytesPerPixel * 8, app.displayScale);
     if (!app.screen)
-        return 0;
+        return platformStartFailureStatus();
     if (!platformOpenButtons(app.joystick))
-        return 0;
+        return platformStartFailureStatus();
     openFontsAndSound();
 
     discoverProfiles();
