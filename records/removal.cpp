@@ -140,9 +140,11 @@ bool removeMarked(const std::string& path)
     if (fd < 0)
         return !isRealFolder(path) && removeTree(path);
     emptyFolder(fd, removalMarkName);
-    // The mark last: a cut before it leaves a folder the next start finishes;
-    // after it, an empty folder, which no listing counts.
-    if (unlinkat(fd, removalMarkName, 0) == 0)
+    // The mark last, once nothing else is left: a cut before it leaves a
+    // folder the next start finishes; after it, an empty folder, which no
+    // listing counts. What the card would not let go keeps its mark.
+    const std::vector<std::string> left = listOpenFolder(fd);
+    if (left.size() == 1 && left[0] == removalMarkName && unlinkat(fd, removalMarkName, 0) == 0)
         fsync(fd);
     close(fd);
     return removeCardFolder(path) || errno == ENOENT;
