@@ -20,8 +20,9 @@
 #   make console-crash-states
 #                every crash state of every write path in the console double:
 #                each path run once with qemu's log of the card's writes,
-#                every card a power cut could leave built from it and checked
-#                (make console-vm-test checks a sample of them)
+#                every card a power cut could leave built from it and checked,
+#                on every kind of card image (make console-vm-test checks a
+#                sample of them on the double's own card)
 #   make bench   instructions per frame, start-up and memory on this machine
 #   make bench-console  the same counted on the console's ARM926 under qemu
 #                (docs/performance.md)
@@ -101,7 +102,8 @@ console-crash-states: setup
 	@$(SUDO) env VYN_CONSOLE_VM=1 bash scripts/console-setup.sh
 	@$(CONSOLE) build
 	@$(CONSOLE) package
-	@VYN_VM_STATES_EVERY=1 VYN_VM_STATES_STARTS=$${VYN_VM_STATES_STARTS:-3} WIZBUILD="$(abspath $(WIZBUILD))" \
+	@VYN_VM_STATES_EVERY=1 VYN_VM_STATES_STARTS=$${VYN_VM_STATES_STARTS:-3} \
+		VYN_VM_STATES_CARDS="$${VYN_VM_STATES_CARDS:-$$(bash tests/vm/card-images.sh --kinds)}" WIZBUILD="$(abspath $(WIZBUILD))" \
 		WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" bash tests/vm/run.sh states
 
 clean:

@@ -20,7 +20,8 @@
 # Paths: the power cuts' (tests/vm/cuts.sh) and example-game, the first
 # start of the example game of docs/record-format.md. VYN_VM_STATES_EVERY=N
 # checks every Nth state only (make console-vm-test's sample).
-# VYN_VM_STATES_CARDS names the card images (default: own, the double's).
+# VYN_VM_STATES_CARDS names the card images (tests/vm/card-images.sh's
+# kinds; default: double, the double's own).
 set -u
 work=${1:?usage: crash-states.sh WORK [PATH...]}
 shift
@@ -42,7 +43,7 @@ sample=${VYN_VM_STATES_SAMPLE:-64}
 every=${VYN_VM_STATES_EVERY:-1}
 starts=${VYN_VM_STATES_STARTS:-3}
 seed=${VYN_VM_SEED:-1}
-cards=(${VYN_VM_STATES_CARDS:-own})
+cards=(${VYN_VM_STATES_CARDS:-double})
 paths=("$@")
 [ ${#paths[@]} -gt 0 ] || paths=(save-new save-existing delete-profile delete-game import shutdown-marker
   kit-open kit-define kit-achieve kit-text kit-picture card-create card-create-replace card-achieve example-game)
@@ -62,14 +63,6 @@ initramfs=$work/initramfs-states.gz
 vm_initramfs "$initramfs" "$tools"
 
 cp "$(ls "$work"/demo/vyn_*/*/001 | head -1)" "$work/picture.bmp"
-
-# make_card NAME IMAGE FOLDER: the card image NAME holding FOLDER.
-make_card() {
-  case $1 in
-    own) vm_card "$2" "$3" ;;
-    *) vm_fail "unknown card image '$1' (own)" ;;
-  esac
-}
 
 # Picks N of the plan's states, seeded, as "NAME ENTRIES" lines.
 pick_states() {
@@ -101,7 +94,7 @@ for card in "${cards[@]}"; do
     description mazerun > "$folder/cut/replace.json"
     cp "$work/picture.bmp" "$folder/cut/"
     cp "$pathdir/snapshot" "$folder/cut/snapshot"
-    make_card "$card" "$pathdir/before.img" "$folder"
+    vm_card "$pathdir/before.img" "$folder" "$card"
     read_out "$pathdir/before.img" "$pathdir/old-read" || vm_fail "$card: mtools cannot read the card made"
     mv "$pathdir/old-read/vyn" "$pathdir/old"
 
@@ -114,7 +107,16 @@ for card in "${cards[@]}"; do
     vm_wait_line '^@end' 600 || { vm_cut; vm_fail "$card $path: the path did not end"; }
     vm_serve 60
     status=$?
-    [ "$status" -eq 0 ] || vm_fail "$card $path: the logged run ended with status $status: $(tail -5 "$pathdir/logged/console.log")"
+    # A path may refuse on a card (a full one): what it leaves is checked
+    # all the same.
+    refused=""
+    if [ "$status" -ne 0 ]; then
+      end=$(tr -d '\r' < "$pathdir/logged/console.log" | sed -n 's/^@end //p')
+      [ -n "$end" ] && [ "$end" != 0 ] ||
+        vm_fail "$card $path: the logged run ended with status $status: $(tail -5 "$pathdir/logged/console.log")"
+      refused=" (refused, status $end)"
+      echo "  $card $path: the path refused: $(tr -d '\r' < "$pathdir/logged/console.log" | grep -a -v '^@' | tail -2 | tr '\n' ' ')"
+    fi
     read_out "$pathdir/logged.img" "$pathdir/new-read" || vm_fail "$card $path: mtools cannot read the card after the path"
     mv "$pathdir/new-read/vyn" "$pathdir/new"
     why=$(check_card "$pathdir/logged.img" "$pathdir/logged-read" "$path") ||
@@ -178,8 +180,8 @@ for card in "${cards[@]}"; do
     done 3< <(pick_states "$starts" "$pathdir/plan.all")
 
     rm -f "$pathdir/state.img" "$pathdir/logged.img"
-    line=$(printf '%-5s %-19s %4d writes %3d flushes: %5d states, %5d checked, %3d failed; started inside %d, %d failed (%d s)' \
-      "$card" "$path" "$writes" "$flushes" "$planned" "$states" "$failed" "$started" "$start_failed" $((SECONDS - begun)))
+    line=$(printf '%-10s %-19s %4d writes %3d flushes: %5d states, %5d checked, %3d failed; started inside %d, %d failed (%d s)%s' \
+      "$card" "$path" "$writes" "$flushes" "$planned" "$states" "$failed" "$started" "$start_failed" $((SECONDS - begun)) "$refused")
     echo "$line"
     summary+="$line"$'\n'
     total_states=$((total_states + states))
