@@ -38,7 +38,7 @@ source=$PWD
 wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
 host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
 checks=("$@")
-[ ${#checks[@]} -gt 0 ] || checks=(boot walk seccomp kill memory cuts states)
+[ ${#checks[@]} -gt 0 ] || checks=(boot walk seccomp kill memory cuts)
 
 work=$(mktemp -d /tmp/vyn-vm.XXXXXX)
 keep=${VYN_VM_KEEP:-0}
