@@ -1429,6 +1429,22 @@ static int sameBytes(const Buffer* old, const unsigned char* bytes, size_t size)
     return old->data && old->size == size && (size == 0 || memcmp(old->data, bytes, size) == 0);
 }
 
+/* Whether a file holds bytes already: the same ones, under its own name.
+ * A whole leftover "<name>.new" read in place of a missing file (a cut
+ * before its rename) is put in its place, which writes it anew. */
+static int alreadyThere(const VynGame* game, const char* name, const Buffer* old, const unsigned char* bytes,
+                        size_t size)
+{
+    char* path;
+    int there;
+    if (!sameBytes(old, bytes, size))
+        return 0;
+    path = joined(game->gamePath, name, "");
+    there = path && entryExists(path);
+    free(path);
+    return there;
+}
+
 /* The most a file the kit writes can hold, to read the old one for
  * comparison. */
 static size_t fileLimit(const char* name)
@@ -1632,7 +1648,8 @@ static VynResult commit(VynGame* game, Change* changes, size_t count)
         goto done;
 
     for (i = 0; i < edits.count; ++i)
-        edits.edits[i].changed = !sameBytes(&edits.edits[i].old, edits.edits[i].bytes, edits.edits[i].size);
+        edits.edits[i].changed =
+            !alreadyThere(game, edits.edits[i].name, &edits.edits[i].old, edits.edits[i].bytes, edits.edits[i].size);
     if (touchesItems) {
         Edit* e;
         vynCountItems(list.items, list.count, score, &fresh);
@@ -1651,7 +1668,7 @@ static VynResult commit(VynGame* game, Change* changes, size_t count)
         }
         memcpy(e->bytes, summaryBytes, VYN_SUMMARY_BYTES);
         e->size = VYN_SUMMARY_BYTES;
-        e->changed = !sameBytes(&oldSummary, summaryBytes, VYN_SUMMARY_BYTES);
+        e->changed = !alreadyThere(game, "vyn.summary", &oldSummary, summaryBytes, VYN_SUMMARY_BYTES);
         e = addEdit(&edits, "vyn.dat");
         if (!e) {
             result = VynErrorOutOfMemory;
@@ -1661,7 +1678,7 @@ static VynResult commit(VynGame* game, Change* changes, size_t count)
         itemBytes = 0;
         e->size = list.count * VYN_ITEM_BYTES;
         /* A first definition of no items still makes the (empty) file. */
-        e->changed = !sameBytes(&oldItems, e->bytes, e->size);
+        e->changed = !alreadyThere(game, "vyn.dat", &oldItems, e->bytes, e->size);
         /* The summary follows the items it counts: written with them. */
         if (e->changed)
             edits.edits[edits.count - 2].changed = 1;
