@@ -1,12 +1,15 @@
 // Item descriptions and messages can be wider than the screen: they are
 // broken at a blank onto a second line. The message box in the middle of
-// the screen uses the same breaking.
+// the screen uses the same breaking as long as its lines fit inside it; a
+// message made long by a player's name is broken by width instead, so that
+// it stays inside the box.
 #include "render/two_line_text.h"
 
 #include <cstring>
 
 #include "app/app_state.h"
 #include "render/draw.h"
+#include "render/text_fit.h"
 
 void splitTwoLines(const char* text, std::string& first, std::string& second)
 {
@@ -39,10 +42,56 @@ void drawTwoLineText(SDL_Surface* surface, const char* text, int x, int y, int r
     drawText(surface, second.c_str(), x, y + 10, r, g, b, font);
 }
 
+static int messageBoxWidthFor(int textWidthPixels)
+{
+    return textWidthPixels <= messageBoxMaxWidth ? textWidthPixels + 2 * messageBoxInset : messageBoxMaxWidth;
+}
+
+// The first line takes as many words as fit; a first word wider than the
+// line is broken where the line ends.
+static void breakByWidth(const std::string& text, int room, std::string& first, std::string& second)
+{
+    size_t cut = std::string::npos;
+    for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', blank + 1)) {
+        if (blank > 0 && textWidth(text.substr(0, blank).c_str(), app.smallFont) > room)
+            break;
+        cut = blank;
+    }
+    if (cut != std::string::npos && cut > 0) {
+        first = text.substr(0, cut);
+        second = text.substr(cut + 1);
+        return;
+    }
+    const long keep = longestKept(text.size(), [&](size_t k) {
+        return textWidth(text.substr(0, k).c_str(), app.smallFont) <= room;
+    });
+    const size_t at = keep > 0 ? size_t(keep) : 1;
+    first = text.substr(0, at);
+    second = text.substr(at);
+}
+
+bool layMessageLines(const char* text, std::string& first, std::string& second)
+{
+    first.clear();
+    second.clear();
+    if (!text)
+        return true;
+    const int room = messageBoxWidthFor(textWidth(text, app.smallFont)) - 2 * messageBoxInset;
+    splitTwoLines(text, first, second);
+    if (textWidth(first.c_str(), app.smallFont) <= room && textWidth(second.c_str(), app.smallFont) <= room)
+        return true;
+    first.clear();
+    second.clear();
+    breakByWidth(text, room, first, second);
+    if (textWidth(second.c_str(), app.smallFont) <= room)
+        return true;
+    second = fitToWidth(second, room, app.smallFont, Shorten::AtEnd);
+    return false;
+}
+
 void drawMessageBox(const char* text)
 {
-    const int w = textWidth(text, app.smallFont);
-    const int boxWidth = w <= 250 ? w + 20 : 250;
+    const int boxWidth = messageBoxWidthFor(textWidth(text, app.smallFont));
     const int boxX = 160 - boxWidth / 2;
     SDL_Rect box;
     box.x = Sint16(boxX);
@@ -50,5 +99,8 @@ void drawMessageBox(const char* text)
     box.w = Uint16(boxWidth);
     box.h = 35;
     drawFramedBox(box, screenColour(0, 0, 255), screenColour(255, 255, 255));
-    drawTwoLineText(app.screen, text, boxX + 10, 105, 255, 255, 0, app.smallFont);
+    std::string first, second;
+    layMessageLines(text, first, second);
+    drawText(app.screen, first.c_str(), boxX + messageBoxInset, 105, 255, 255, 0, app.smallFont);
+    drawText(app.screen, second.c_str(), boxX + messageBoxInset, 115, 255, 255, 0, app.smallFont);
 }
