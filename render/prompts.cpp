@@ -4,7 +4,7 @@
 // A long name is shortened so that the message stays inside its box.
 #include "render/prompts.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "i18n/string_table.h"
 #include "render/text_fit.h"
 #include "render/two_line_text.h"

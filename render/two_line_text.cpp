@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "render/draw.h"
 #include "render/text_fit.h"
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "sdk/files.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"

@@ -16,7 +16,7 @@
 #include <map>
 #include <set>
 
-#include "app/keyed_image.h"
+#include "state/keyed_image.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
@@ -580,11 +580,23 @@ TEST_F(CreateTest, HostileFilesAreCheckedWithoutHangingOrReadingThemWhole)
     EXPECT_EQ(validate.status, 1) << describe(validate);
     const size_t lines = size_t(std::count(validate.out.begin(), validate.out.end(), '\n'));
     EXPECT_LT(lines, 40u) << validate.out.substr(0, 4000);
-    EXPECT_NE(validate.out.find("is larger than 1048576 bytes"), std::string::npos) << validate.out;
-    EXPECT_NE(validate.out.find("item number 0 is used twice (65535 times)"), std::string::npos) << validate.out;
-    EXPECT_NE(validate.out.find("vyn.title: is not a regular file"), std::string::npos) << validate.out;
-    EXPECT_NE(validate.out.find("001: is not a regular file"), std::string::npos) << validate.out;
+    EXPECT_NE(validate.out.find("vyn.dat: is 524288000 bytes, more than VYN reads: it reads the first 1600 (100 "
+                                "items)"),
+              std::string::npos)
+        << validate.out;
+    EXPECT_NE(validate.out.find("item number 0 is used twice (99 times in this file; the first shown)"),
+              std::string::npos)
+        << validate.out;
+    // The same words in validate and dump for what VYN makes of a pipe.
+    for (const char* name : {"vyn.title", "001", "vyn.icon"}) {
+        const std::string words = std::string(name) + ": is a named pipe, which VYN never reads";
+        EXPECT_NE(validate.out.find(words), std::string::npos) << words << "\n" << validate.out;
+    }
     EXPECT_EQ(dump.status, 0) << describe(dump).substr(0, 4000);
+    for (const char* words : {"vyn.title: is a named pipe, which VYN never reads",
+                              "vyn.icon: is a named pipe, which VYN never reads",
+                              "(and 99 more records alike)"})
+        EXPECT_NE(dump.out.find(words), std::string::npos) << words << "\n" << dump.out.substr(0, 4000);
 }
 
 }  // namespace

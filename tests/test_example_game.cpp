@@ -7,7 +7,7 @@
 #include <iostream>
 #include <map>
 
-#include "app/media.h"
+#include "state/media.h"
 #include "app/program.h"
 #include "profiles/profile_list.h"
 #include "sdk/files.h"
