@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "records/game_files.h"
 #include "records/record_store.h"
 #include "sdk/formats.h"

@@ -200,7 +200,7 @@ bool sameTotals(const ProfileTotals& a, const Profile& p)
 void checkKitReopens(const std::string& root, const std::string& path,
                      const std::function<void(const std::string&)>& problem)
 {
-    const std::string folder = path == "kit-first-start" ? "starfall"
+    const std::string folder = path == "kit-first-start" || path == "example-game" ? "starfall"
                                : path == "kit-open" || path == "card-create" ? "newgame"
                                                                              : gameName;
     const std::string profilePath = root + profileName + "/";
@@ -309,7 +309,7 @@ int check(const std::string& root, const std::string& path, const std::string& s
 int reopen(const std::string& root, const std::string& path)
 {
     int failures = 0;
-    if (path.compare(0, 4, "kit-") == 0 || path.compare(0, 5, "card-") == 0)
+    if (path.compare(0, 4, "kit-") == 0 || path.compare(0, 5, "card-") == 0 || path == "example-game")
         checkKitReopens(root, path, [&](const std::string& what) {
             std::cerr << "crash-check: " << what << "\n";
             ++failures;
