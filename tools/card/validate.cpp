@@ -933,8 +933,12 @@ int validateCard(const std::string& rootPath, std::string& out, const std::strin
     }
     std::string bytes;
     const CardFileView marker = viewAsVyn(root + "activevyn");
-    if (!marker.found)
+    if (!marker.found) {
         describeEntry(report, root + "activevyn", marker);
+        if (!profiles.empty())
+            report.note(root + "activevyn", "is missing: VYN shows the first profile it finds (and writes the "
+                                            "marker when it ends)");
+    }
     else if (!readChecked(report, root + "activevyn", bytes))
         report.warning(root + "activevyn", "VYN shows the first profile it finds");
     else {
