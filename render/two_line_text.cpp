@@ -5,6 +5,7 @@
 // it stays inside the box.
 #include "render/two_line_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "state/app_state.h"
@@ -70,28 +71,84 @@ static void breakByWidth(const std::string& text, int room, std::string& first, 
     second = text.substr(at);
 }
 
+namespace {
+
+// The layout of the message laid out last. A message box shows one message
+// frame after frame, and measuring it costs more than drawing it from the
+// text cache; the font is told by its address and its metrics, as the text
+// cache tells it.
+struct MessageLayout {
+    TTF_Font* font = nullptr;
+    int metrics[4] = {0, 0, 0, 0};
+    std::string text;
+    int width = 0;
+    std::string first, second;
+    bool whole = true;
+};
+MessageLayout lastLayout;
+
+void fontMetrics(TTF_Font* font, int (&metrics)[4])
+{
+    metrics[0] = font ? TTF_FontHeight(font) : 0;
+    metrics[1] = font ? TTF_FontAscent(font) : 0;
+    metrics[2] = font ? TTF_FontDescent(font) : 0;
+    metrics[3] = font ? TTF_GetFontStyle(font) : 0;
+}
+
+void layOut(const char* text, MessageLayout& layout)
+{
+    layout.width = textWidth(text, app.smallFont);
+    const int room = messageBoxWidthFor(layout.width) - 2 * messageBoxInset;
+    layout.first.clear();
+    layout.second.clear();
+    layout.whole = true;
+    splitTwoLines(text, layout.first, layout.second);
+    if (textWidth(layout.first.c_str(), app.smallFont) <= room &&
+        textWidth(layout.second.c_str(), app.smallFont) <= room)
+        return;
+    layout.first.clear();
+    layout.second.clear();
+    breakByWidth(text, room, layout.first, layout.second);
+    if (textWidth(layout.second.c_str(), app.smallFont) <= room)
+        return;
+    layout.second = fitToWidth(layout.second, room, app.smallFont, Shorten::AtEnd);
+    layout.whole = false;
+}
+
+const MessageLayout& messageLayout(const char* text)
+{
+    int metrics[4];
+    fontMetrics(app.smallFont, metrics);
+    if (lastLayout.font != app.smallFont || !std::equal(metrics, metrics + 4, lastLayout.metrics) ||
+        lastLayout.text != text) {
+        lastLayout.font = app.smallFont;
+        std::copy(metrics, metrics + 4, lastLayout.metrics);
+        lastLayout.text = text;
+        layOut(text, lastLayout);
+    }
+    return lastLayout;
+}
+
+}  // namespace
+
 bool layMessageLines(const char* text, std::string& first, std::string& second)
 {
     first.clear();
     second.clear();
     if (!text)
         return true;
-    const int room = messageBoxWidthFor(textWidth(text, app.smallFont)) - 2 * messageBoxInset;
-    splitTwoLines(text, first, second);
-    if (textWidth(first.c_str(), app.smallFont) <= room && textWidth(second.c_str(), app.smallFont) <= room)
-        return true;
-    first.clear();
-    second.clear();
-    breakByWidth(text, room, first, second);
-    if (textWidth(second.c_str(), app.smallFont) <= room)
-        return true;
-    second = fitToWidth(second, room, app.smallFont, Shorten::AtEnd);
-    return false;
+    const MessageLayout& layout = messageLayout(text);
+    first = layout.first;
+    second = layout.second;
+    return layout.whole;
 }
 
 void drawMessageBox(const char* text)
 {
-    const int boxWidth = messageBoxWidthFor(textWidth(text, app.smallFont));
+    if (!text)
+        text = "";
+    const MessageLayout& layout = messageLayout(text);
+    const int boxWidth = messageBoxWidthFor(layout.width);
     const int boxX = 160 - boxWidth / 2;
     SDL_Rect box;
     box.x = Sint16(boxX);
@@ -99,8 +156,6 @@ void drawMessageBox(const char* text)
     box.w = Uint16(boxWidth);
     box.h = 35;
     drawFramedBox(box, screenColour(0, 0, 255), screenColour(255, 255, 255));
-    std::string first, second;
-    layMessageLines(text, first, second);
-    drawText(app.screen, first.c_str(), boxX + messageBoxInset, 105, 255, 255, 0, app.smallFont);
-    drawText(app.screen, second.c_str(), boxX + messageBoxInset, 115, 255, 255, 0, app.smallFont);
+    drawText(app.screen, layout.first.c_str(), boxX + messageBoxInset, 105, 255, 255, 0, app.smallFont);
+    drawText(app.screen, layout.second.c_str(), boxX + messageBoxInset, 115, 255, 255, 0, app.smallFont);
 }
