@@ -222,22 +222,23 @@ package)
   done
   [ -f "$VYN_PACKAGE/sdk/vyn_sdk.h" ] && [ -f "$VYN_PACKAGE/sdk/libvynsdk.a" ] || fail "the package lacks the game kit"
   # The launcher, started from elsewhere, runs the program in its own folder
-  # with the arguments it was given (a stand-in program reports both), then
+  # with the arguments it was given, telling it (and it alone) that the
+  # launcher starts the menu (a stand-in program reports all three), then
   # the display reset; the console's menu after it is checked in the
   # stand-in root (this machine has no /usr/gp2x).
   cp -r "$folder" "$work/card folder"
-  printf '#!/bin/sh\necho "$PWD|$*"\n' > "$work/card folder/vyn"
-  printf '#!/bin/sh\necho "reset $PWD|$*"\n' > "$work/card folder/vyn-probe"
+  printf '#!/bin/sh\necho "$PWD|$*|$VYN_LAUNCHER"\n' > "$work/card folder/vyn"
+  printf '#!/bin/sh\necho "reset $PWD|$*|$VYN_LAUNCHER"\n' > "$work/card folder/vyn-probe"
   out=$(cd / && sh "$work/card folder/vyn.gpe" one two 2> /dev/null || true)
-  [ "$out" = "$work/card folder|one two
-reset $work/card folder|--portrait" ] || fail "the launcher ran the program as '$out'"
+  [ "$out" = "$work/card folder|one two|vyn.gpe
+reset $work/card folder|--restore-display|" ] || fail "the launcher ran the program as '$out'"
   # The real program under emulation through the launcher: without buttons
   # it ends at once with status 0.
   printf '#!/bin/sh\nexec %s "$PWD/vyn.arm" "$@"\n' "$VYN_ARM_RUNNER" > "$work/card folder/vyn"
   printf '#!/bin/sh\n"$@" > /dev/null; echo "vyn ended with status $?"\n' > "$work/card folder/status"
   chmod 755 "$work/card folder/status"
   cp "$folder/vyn" "$work/card folder/vyn.arm"
-  sed -i 's|^  \./vyn "\$@"$|  ./status ./vyn "$@"|' "$work/card folder/vyn.gpe"
+  sed -i 's|^  VYN_LAUNCHER=vyn.gpe \./vyn "\$@"$|  VYN_LAUNCHER=vyn.gpe ./status ./vyn "$@"|' "$work/card folder/vyn.gpe"
   (cd / && sh "$work/card folder/vyn.gpe") > "$work/out.txt" 2>&1 || true
   grep -qx "vyn ended with status 0" "$work/out.txt" || { cat "$work/out.txt"; fail "the packaged program did not end with status 0"; }
   [ "$failed" -eq 0 ] && echo "the package holds the ARM program, the card tool, media/, lang/, the kit and a working launcher"
