@@ -507,17 +507,18 @@ bool measureClocks(wiz::Settings& found)
     return true;
 }
 
-// The last screen: what the run found and wrote, until a button is pressed.
+// The last screen: what the run found and wrote, until B (or A, X, Y) is
+// pressed; menu and select, which ended the step before, do not count.
 void showSummary(const std::vector<std::string>& summary)
 {
-    status = "press any button to go back to the menu";
+    status = "press B to go back to the menu";
     (void)runStep(summaryMilliseconds, [&](int pressed) {
         box(0, 0, width, height, SDL_MapRGB(screen->format, 0, 40, 0));
         for (size_t i = 0; i < summary.size(); ++i)
             text(summary[i], 4, 4 + int(i) * (lineHeight + 2));
         box(0, height - 14, width, 14, SDL_MapRGB(screen->format, 90, 40, 0));
         text(status, 2, height - 13);
-        return pressed >= 0;
+        return confirmButton(pressed);
     }, false);
 }
 
