@@ -97,13 +97,15 @@ int main(int argc, char** argv)
     layout.height = screenHeight;
     layout.lineBytes = screenWidth * 2;
     if (scenario == "shown" || scenario == "turned") {
+        // The console's two ways: landscape lines as they are, or the
+        // portrait display's lines with the picture turned.
         show = true;
-        if (scenario == "turned") {
-            rotation = wiz::Rotation::Clockwise;
-            layout.width = screenHeight;
-            layout.height = screenWidth;
-            layout.lineBytes = screenHeight * 2;
-        }
+        const wiz::FramePlan plan =
+            wiz::planFrame(screenWidth, screenHeight,
+                           scenario == "turned" ? wiz::LcdCommand::Portrait : wiz::LcdCommand::Landscape,
+                           wiz::Rotation::Anticlockwise, nullptr);
+        layout = plan.layout;
+        rotation = plan.rotation;
         scenario = "card";
     }
     std::vector<uint32_t> framebuffer(size_t(layout.lineBytes) * layout.height / 4);
