@@ -110,13 +110,13 @@ int runProgram(int argc, char** argv)
     selectLanguage(startupLanguage);
 
     if (!platformInitSdl())
-        return 0;
+        return platformStartFailureStatus();
     SDL_WM_SetCaption(windowTitle, windowTitle);
     app.screen = platformOpenScreen(screenWidth, screenHeight, screenBytesPerPixel * 8, app.displayScale);
     if (!app.screen)
-        return 0;
+        return platformStartFailureStatus();
     if (!platformOpenButtons(app.joystick))
-        return 0;
+        return platformStartFailureStatus();
     openFontsAndSound();
 
     discoverProfiles();

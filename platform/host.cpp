@@ -23,6 +23,7 @@ Uint32 videoFlags = 0;
 bool scanlines = false;
 bool closeRequested = false;
 Uint16 darker[65536];  // a 5-6-5 pixel with each component 40 lower
+std::string programName = "vyn";  // as the user started it, for the advice below
 
 int scaleFromEnvironment()
 {
@@ -68,6 +69,43 @@ std::string fromStartFolder(const std::string& path)
     return path.empty() || path[0] == '/' ? path : startFolder() + path;
 }
 
+// Starts SDL's video on a window system. Left to itself, SDL 1.2 goes on from
+// an X server it cannot reach to drawing the program as coloured letters in
+// the terminal (its aalib and caca drivers), which takes the terminal over
+// and hides why there is no window. So only X is tried, unless the user
+// named a driver in SDL_VIDEODRIVER (which SDL then uses as asked).
+bool startVideo()
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked)
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Not handed on to the menu program at exit.
+    unsetenv("SDL_VIDEODRIVER");
+    return started;
+}
+
+// Says on standard error why there is no window, with SDL's own words and
+// where the program looked for a display.
+void reportNoWindow(const char* what)
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    std::string where;
+    if (asked && *asked)
+        where = std::string("SDL_VIDEODRIVER is \"") + asked + "\"";
+    else if (display && *display)
+        where = std::string("DISPLAY is \"") + display + "\"";
+    else
+        where = "DISPLAY is not set";
+    std::fprintf(stderr, "vyn: %s: %s (%s)\n", what, SDL_GetError(), where.c_str());
+    std::fprintf(stderr,
+                 "vyn: VYN needs a display; without one, run it under a virtual X server:\n"
+                 "    xvfb-run -s '-screen 0 1280x1024x24' %s\n",
+                 programName.c_str());
+}
+
 int buttonForKey(SDLKey key)
 {
     switch (key) {
@@ -92,6 +130,8 @@ int buttonForKey(SDLKey key)
 
 void platformConfigure(int argc, char** argv, std::string& dataRoot, int& displayScale)
 {
+    if (argc > 0 && argv[0] && *argv[0])
+        programName = argv[0];
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "-fullscreen") == 0)
             videoFlags |= SDL_FULLSCREEN;
@@ -135,8 +175,14 @@ bool platformFindProgramFiles()
 
 bool platformInitSdl()
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0)
+    if (SDL_Init(SDL_INIT_JOYSTICK) < 0) {
+        std::fprintf(stderr, "vyn: cannot start SDL: %s\n", SDL_GetError());
         return false;
+    }
+    if (!startVideo()) {
+        reportNoWindow("cannot start SDL's video");
+        return false;
+    }
     // A desktop without a sound device still runs, silently.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     return true;
@@ -146,8 +192,10 @@ SDL_Surface* platformOpenScreen(int width, int height, int bitsPerPixel, int dis
 {
     scale = displayScale;
     window = SDL_SetVideoMode(width * scale, height * scale, bitsPerPixel, videoFlags);
-    if (!window)
+    if (!window) {
+        reportNoWindow("cannot open a window");
         return nullptr;
+    }
     if (scale == 1)
         return window;
     scaled = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bitsPerPixel, 0, 0, 0, 0);
@@ -242,6 +290,12 @@ void platformCloseScreen()
     if (scaled)
         SDL_FreeSurface(scaled);
     scaled = nullptr;
+}
+
+int platformStartFailureStatus()
+{
+    // A shell or a script that started the program is told it did not run.
+    return 1;
 }
 
 int platformHandOver()

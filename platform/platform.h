@@ -21,12 +21,17 @@ void platformConfigure(int argc, char** argv, std::string& dataRoot, int& displa
 // starts the program in its own folder, so there this only says true.
 bool platformFindProgramFiles();
 // Starts SDL's subsystems. False when the program cannot run (the console
-// needs audio and video; a desktop without sound still runs).
+// needs audio and video; a desktop without sound still runs; a desktop
+// without a display has then said so on standard error).
 bool platformInitSdl();
 // Opens the display for a picture of width x height pixels of bitsPerPixel,
 // shown scale times larger, and returns the width x height surface to draw
-// into, or null.
+// into, or null (a desktop has then said why on standard error).
 SDL_Surface* platformOpenScreen(int width, int height, int bitsPerPixel, int scale);
+// The exit status when SDL, the display or the buttons cannot be opened:
+// 0 on the console, whose launcher starts its menu after any exit; non-zero
+// on a desktop, where a shell or a script must learn that nothing ran.
+int platformStartFailureStatus();
 // Shows the surface platformOpenScreen returned (scaled or turned where the
 // display needs it).
 void platformFlip(SDL_Surface* screen);

@@ -634,6 +634,12 @@ int platformPollEvent(SDL_Event* event)
     return 0;
 }
 
+int platformStartFailureStatus()
+{
+    // The launcher starts the console's menu after any exit.
+    return 0;
+}
+
 bool platformCloseRequested()
 {
     return false;

@@ -74,14 +74,12 @@ vm_tools() {
   done
 }
 
-# vm_card IMAGE FOLDER: a FAT32 card image (512 MB, sparse, 4 KB clusters as
-# on cards of the console's time) holding FOLDER's contents at its root,
-# file times kept (the ranking orders by them).
+# vm_card IMAGE FOLDER [KIND]: a card image holding FOLDER's contents at its
+# root, file times kept (the ranking orders by them); KIND is one of
+# tests/vm/card-images.sh's, by default the double's own (FAT32, 512 MB,
+# sparse, 4 KB clusters as on cards of the console's time).
 vm_card() {
-  local image=$1 folder=$2
-  rm -f "$image"
-  mkfs.fat -F 32 -s 8 -n VYNCARD -C "$image" $((512 * 1024)) > /dev/null || vm_fail "mkfs.fat failed on $image"
-  (cd "$folder" && MTOOLS_SKIP_CHECK=1 mcopy -s -m -i "$image" ./* ::/) || vm_fail "mcopy could not fill $image"
+  bash "$vm_here/card-images.sh" "${3:-double}" "$1" "$2" || vm_fail "cannot make the card image $1 (${3:-double})"
 }
 
 # vm_start RUN CHECK IMAGE [QEMU ARGS...]: boots the machine in the

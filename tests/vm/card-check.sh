@@ -1,0 +1,126 @@
+# How a card left by a power cut is judged, for the console double's power
+# cuts (tests/vm/cuts.sh) and its crash states (tests/vm/crash-states.sh).
+# Sourced; check_card reads $pathdir/old, $pathdir/new and
+# $pathdir/snapshot, and runs $host_card and $host_driver.
+
+# Reads the card's vyn/ folder out of IMAGE into FOLDER with mtools.
+read_out() {
+  rm -rf "$2"
+  mkdir -p "$2"
+  MTOOLS_SKIP_CHECK=1 mcopy -s -m -n -i "$1" ::vyn "$2/" 2> "$2.err"
+}
+
+# fsck.fat -n: nothing worse than the dirty flag (a card not unmounted).
+# With it comes the free cluster count of the FSInfo sector: the kernel
+# writes that count only when the card is unmounted or synced whole, and
+# FAT defines it as a hint that a reader recounts after an unclean
+# shutdown (Linux does); no order of writes can keep it exact across a cut.
+# So is a second copy of the table not yet written like the first (FAT32
+# keeps two and the kernel writes the copy after the first, which alone it
+# reads), and so are clusters nobody uses, which fsck gives back: between any two writes
+# a change of FAT needs (the entry and the allocation table) a cut leaves
+# either those or an entry at free clusters, and VYN's order makes it those.
+# Anything else is a finding: an entry at a free cluster, clusters shared,
+# a folder's first entries missing.
+fsck_ok() {
+  fsck.fat -n "$1" > "$2" 2>&1 && return 0
+  grep -q 'Dirty bit is set' "$2" || return 1
+  # The boot sector's byte 65 is the dirty flag, which its backup lacks.
+  grep -v -e '^fsck.fat' -e '^There are differences between boot sector' -e 'Dirty bit is set' \
+    -e 'Automatically removing dirty bit' -e 'Leaving filesystem unchanged' -e '^ *65:01/00$' -e 'mostly harmless' \
+    -e '^  Differences' -e 'Not automatically fixing this' -e '^$' -e 'files, .* clusters$' \
+    -e '^Free cluster summary wrong ([0-9]* vs. really [0-9]*)$' -e '^  Auto-correcting.$' \
+    -e '^Reclaimed [0-9]* unused clusters\? ([0-9]* bytes)\( in [0-9]* chains\?\)\?\.$' \
+    -e '^FATs differ but appear to be intact\.' -e '^ *Using first FAT\.$' \
+    "$2" | grep -q . && return 1
+  return 0
+}
+
+# records_old_or_new SIZE CUT OLD NEW: CUT is whole records of SIZE bytes,
+# no more than OLD or NEW has, each the one at its place in OLD or in NEW.
+records_old_or_new() {
+  python3 - "$@" <<'PY'
+import sys
+size = int(sys.argv[1])
+def load(p):
+    try:
+        return open(p, 'rb').read()
+    except OSError:
+        return b''
+cut, old, new = (load(p) for p in sys.argv[2:5])
+if len(cut) % size or len(cut) > max(len(old), len(new)):
+    sys.exit(1)
+for at in range(0, len(cut), size):
+    r = cut[at:at + size]
+    if r != old[at:at + size] and r != new[at:at + size]:
+        sys.exit(1)
+PY
+}
+
+# Every file in CUT that is also in OLD or NEW is the one or the other, byte
+# for byte; a file in both OLD and NEW may not be missing. Temporaries
+# (".new", the removal folder) are VYN's own business at the next start.
+old_or_new() {
+  local cut=$1 old=$2 new=$3 bad=0 f
+  while IFS= read -r f; do
+    case $f in *.new|*/vyn.removing/*|vyn.removing/*) continue ;; esac
+    # A game the path builds (the card tool's create: one kit call after
+    # another) has whole states between old and new; validate and the
+    # next start judge those.
+    case $f in vyn_*/*/*) [ -d "$old/${f%/*}" ] || continue ;; esac
+    if [ -f "$old/$f" ] && cmp -s "$cut/$f" "$old/$f"; then continue; fi
+    if [ -f "$new/$f" ] && cmp -s "$cut/$f" "$new/$f"; then continue; fi
+    [ -f "$old/$f" ] || [ -f "$new/$f" ] || continue
+    # A path of several kit calls (the card tool's achieve: one item, then
+    # the next) passes whole states between old and new: in the item and
+    # text files each record is the old or the new one. The kit writes a
+    # game's items and then its summary, so a cut between leaves the
+    # summary one call behind (as it leaves the old summary beside new
+    # items in a single call): validate judges its form, and the kit must
+    # mend it when the game opens again (check_card).
+    case $f in
+      */vyn.dat) records_old_or_new 16 "$cut/$f" "$old/$f" "$new/$f" && continue ;;
+      */vyn.desc.*) records_old_or_new 128 "$cut/$f" "$old/$f" "$new/$f" && continue ;;
+      */vyn.summary) continue ;;
+    esac
+    echo "    $f is neither the old nor the new one"
+    bad=1
+  done < <(cd "$cut" && find . -type f | sed 's|^\./||')
+  while IFS= read -r f; do
+    [ -f "$new/$f" ] && [ ! -f "$cut/$f" ] && { echo "    $f is lost"; bad=1; }
+  done < <(cd "$old" && find . -type f | sed 's|^\./||')
+  return $bad
+}
+
+# check_card IMAGE FOLDER PATH: prints why not and returns 1 when it fails.
+check_card() {
+  local image=$1 out=$2 path=$3 why
+  if ! fsck_ok "$image" "$out.fsck"; then
+    echo "    fsck.fat: $(grep -v -e '^fsck.fat' -e 'boot sector' -e 'mostly harmless' -e '^ *[0-9]*:' -e 'Not automatically' "$out.fsck" | head -4 | tr '\n' ' ')"
+    return 1
+  fi
+  if ! read_out "$image" "$out"; then
+    echo "    mtools cannot read the card: $(head -2 "$out.err")"
+    return 1
+  fi
+  old_or_new "$out/vyn" "$pathdir/old" "$pathdir/new" || return 1
+  if ! why=$("$host_card" validate "$out/vyn" 2>&1); then
+    echo "    as left: $(echo "$why" | grep '^error' | head -3)"
+    return 1
+  fi
+  if ! why=$("$host_driver" check "$out/vyn" "$path" "$pathdir/snapshot" 2>&1); then
+    echo "    at the next start: $(echo "$why" | head -3)"
+    return 1
+  fi
+  if ! why=$("$host_card" validate "$out/vyn" 2>&1); then
+    echo "    after the next start: $(echo "$why" | grep '^error' | head -3)"
+    return 1
+  fi
+  # The game opens again through the kit, which mends its summary and
+  # touches no other game (for the kit's and the card tool's paths).
+  if ! why=$("$host_driver" reopen "$out/vyn" "$path" 2>&1); then
+    echo "    when the game opens again: $(echo "$why" | head -3)"
+    return 1
+  fi
+}
+
