@@ -285,10 +285,10 @@ bool confirmButton(int button)
 }
 
 // The display: each way in turn until the player confirms one. The display
-// keeps the way confirmed (or, with none, the one the settings give).
+// keeps the way confirmed (or, with none, the one found holds: the
+// settings file's).
 bool findDisplay(wiz::Settings& found)
 {
-    const wiz::Settings before = wiz::currentSettings();
     // Without a command first: once a command is sent, the display no
     // longer shows what the firmware left.
     const DisplayChoice choices[] = {
@@ -324,7 +324,7 @@ bool findDisplay(wiz::Settings& found)
                 break;
             }
         }
-    wiz::showDisplayChoice(before.lcdStart, before.portraitTurn);
+    wiz::showDisplayChoice(found.lcdStart, found.portraitTurn);
     note("display: no way confirmed; nothing about it is written");
     return false;
 }
