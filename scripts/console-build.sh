@@ -38,7 +38,7 @@ build() {
   need_tools
   say "host build of the media generator and the reference programs in $host"
   cmake -S "$source" -B "$host" -DCMAKE_BUILD_TYPE=Release -DVYN_TESTS=OFF -DVYN_CONSOLE_CHECKS=ON > /dev/null
-  cmake --build "$host" -j"$jobs" --target vyn-media vyn-card vyn-session vyn-fbcompare vyn-crash-driver
+  cmake --build "$host" -j"$jobs" --target vyn-media vyn-card vyn-session vyn-fbcompare vyn-crash-driver vyn-crash-states
 
   say "ARM build in $wiz"
   cmake -S "$source" -B "$wiz" \

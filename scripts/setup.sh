@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils valgrind time strace
   libclang-rt-14-dev
   tcc
+  dosfstools mtools
 )
 missing=()
 for p in "${packages[@]}"; do
