@@ -18,6 +18,12 @@
 #                the model of the console's display driver, the old-kernel run, a kill,
 #                memory on a big card, and power cuts in every write path
 #                (VYN_VM_CUTS per path, default 30; VYN_VM_CHECKS picks checks)
+#   make console-crash-states
+#                every crash state of every write path in the console double:
+#                each path run once with qemu's log of the card's writes,
+#                every card a power cut could leave built from it and checked,
+#                on every kind of card image (make console-vm-test checks a
+#                sample of them on the double's own card)
 #   make bench   instructions per frame, start-up and memory on this machine
 #   make bench-console  the same counted on the console's ARM926 under qemu
 #                (docs/performance.md)
@@ -33,7 +39,7 @@ WIZBUILD   ?= build-wiz
 WIZHOSTBUILD ?= build-wiz-host
 CONSOLE    := WIZBUILD="$(abspath $(WIZBUILD))" WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" JOBS=$(JOBS) bash scripts/console-build.sh
 
-.PHONY: all setup build run test crash-check demo-reset bench bench-console fuzz console console-setup console-test console-vm-test clean
+.PHONY: all setup build run test crash-check demo-reset bench bench-console fuzz console console-setup console-test console-vm-test console-crash-states clean
 
 all: build
 
@@ -92,6 +98,14 @@ console-vm-test: setup
 	@$(CONSOLE) package
 	@VYN_VM_CUTS=$(VYN_VM_CUTS) WIZBUILD="$(abspath $(WIZBUILD))" WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" \
 		bash tests/vm/run.sh $(VYN_VM_CHECKS)
+
+console-crash-states: setup
+	@$(SUDO) env VYN_CONSOLE_VM=1 bash scripts/console-setup.sh
+	@$(CONSOLE) build
+	@$(CONSOLE) package
+	@VYN_VM_STATES_EVERY=1 VYN_VM_STATES_STARTS=$${VYN_VM_STATES_STARTS:-3} \
+		VYN_VM_STATES_CARDS="$${VYN_VM_STATES_CARDS:-$$(bash tests/vm/card-images.sh --kinds)}" WIZBUILD="$(abspath $(WIZBUILD))" \
+		WIZHOSTBUILD="$(abspath $(WIZHOSTBUILD))" bash tests/vm/run.sh states
 
 clean:
 	rm -rf $(BUILD) $(TESTBUILD) $(FUZZBUILD) $(WIZBUILD) $(WIZHOSTBUILD)

@@ -4,7 +4,7 @@
 // that rebuild the list (the start-up, the profile deletion) run this next.
 #include "actions/discovery.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "records/game_files.h"
 #include "records/game_replacement.h"
 #include "records/ranking.h"

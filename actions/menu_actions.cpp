@@ -4,7 +4,7 @@
 #include "actions/menu_actions.h"
 
 #include "actions/discovery.h"
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
 #include "records/ranking.h"

@@ -1,7 +1,7 @@
 // Frame pacing: a frame sleeps half of what is left of its 16 ms budget.
 // Sleeping only half leaves room for the keyboard overlay and the flip,
 // which count against the next frame.
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/program.h"
 
 int frameDelayFor(int32_t elapsed)

@@ -3,8 +3,8 @@
 #include "app/program.h"
 
 #include "actions/discovery.h"
-#include "app/app_state.h"
-#include "app/media.h"
+#include "state/app_state.h"
+#include "state/media.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
 #include "platform/platform.h"

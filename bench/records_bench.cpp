@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "records/game_files.h"
 #include "records/ranking.h"
 #include "records/record_store.h"

@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "sdk/formats.h"
 
 int openLanguageFile(const std::string& file)

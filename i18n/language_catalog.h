@@ -7,23 +7,7 @@
 #include <vector>
 
 #include "sdk/formats.h"
-
-struct LanguageEntry {
-    std::string name;  // value of the file's first "@lang" line, or empty
-    std::string file;  // the file's name in "./lang"
-};
-
-// Interface texts of the loaded language, indexed by text number.
-using StringTable = std::vector<std::string>;
-
-struct LanguageCatalog {
-    std::vector<LanguageEntry> entries;  // in directory listing order
-    StringTable table;                   // texts of the last language loaded
-    // The start-up language's texts, read the first time a message is
-    // missing from the loaded language (see uiMessage).
-    StringTable startupTable;
-    bool startupTableRead = false;
-};
+#include "state/language_table.h"
 
 // Builds the catalogue from "./lang". Called once, before start-up.
 void scanLanguages();

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "i18n/language_catalog.h"
 
 // The interface uses texts 1 to 38. Numbers far above that would only make

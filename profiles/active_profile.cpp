@@ -3,7 +3,7 @@
 // speaking the player's language.
 #include "profiles/active_profile.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "i18n/string_table.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"

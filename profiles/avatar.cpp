@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "sdk/files.h"
 
 static const char* const partKindNames[avatarPartKindCount] = {

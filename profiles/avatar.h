@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "profiles/profile.h"
+#include "state/profile.h"
 
 // The file name of part number n (1..99) of a kind, e.g. "media/vyn_eyes_03.bmp".
 std::string avatarPartFileName(AvatarPartKind kind, int number);

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
 #include "sdk/card_limits.h"

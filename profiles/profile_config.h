@@ -1,7 +1,7 @@
 // The profile configuration file "vyn.cfg".
 #pragma once
 
-#include "profiles/profile.h"
+#include "state/profile.h"
 
 // Fills language, name and the ten parts from the profile's "vyn.cfg".
 // False when the file cannot be opened (the profile is then untouched).

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "profiles/avatar.h"
 #include "profiles/profile_config.h"
 #include "sdk/files.h"

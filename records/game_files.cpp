@@ -4,8 +4,8 @@
 // rather than stopping anything.
 #include "records/game_files.h"
 
-#include "app/app_state.h"
-#include "app/keyed_image.h"
+#include "state/app_state.h"
+#include "state/keyed_image.h"
 #include "records/record_store.h"
 #include "sdk/card_limits.h"
 #include "sdk/files.h"

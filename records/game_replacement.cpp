@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "records/removal.h"
 #include "sdk/files.h"
 #include "sdk/record_import.h"

@@ -3,8 +3,8 @@
 // "vyn.ranking", and reading them back with the games' icons.
 #include "records/ranking.h"
 
-#include "app/app_state.h"
-#include "app/keyed_image.h"
+#include "state/app_state.h"
+#include "state/keyed_image.h"
 #include "records/game_files.h"
 #include "records/record_store.h"
 #include "sdk/files.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "records/game_record.h"
+#include "state/game_record.h"
 
 // False when "vyn.ranking" could not be written (the old one stays whole).
 bool saveRanking();

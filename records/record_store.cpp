@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "records/ranking.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"

@@ -2,7 +2,7 @@
 // drawn from the same three box shapes, each a few SDL_FillRect calls.
 #include "render/draw.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "render/draw_cache.h"
 #include "sdk/files.h"
 

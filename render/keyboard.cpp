@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "render/draw.h"
 
 namespace {

@@ -4,20 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct OnScreenKeyboard {
-    int32_t active = 0;
-    int32_t cursorColumn = 1;
-    int32_t cursorRow = 1;
-    int32_t shift = 0;
-    int32_t capsLock = 0;
-    int32_t flashFrames = 0;
-    int32_t flashRow = 0;
-    int32_t flashColumn = 0;
-    int32_t top = 240;
-    int32_t slideSpeed = 1;
-};
-
-enum KeyboardDirection { KeyUp, KeyDown, KeyLeft, KeyRight };
+#include "state/keyboard_state.h"
 
 void keyboardPress(int x, int y);
 void moveKeyboardCursor(KeyboardDirection direction);

@@ -3,7 +3,7 @@
 // selected language; the panel sizes are fixed.
 #include "render/popup_menu.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "i18n/string_table.h"
 #include "render/draw.h"
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "sdk/files.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
@@ -24,6 +24,7 @@
 #include "render/draw.h"
 #include "render/keyboard.h"
 #include "render/prompts.h"
+#include "render/text_fit.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ constexpr int rowTop = 24;
 constexpr int rowPitch = 15;
 // Label text numbers start at 9 for row 0.
 constexpr int firstLabelText = 9;
+// From the value column (x 200) to 2 px short of the field panel's right
+// border (x 291).
+constexpr int nameFieldRoom = 90;
 
 // The same mode as the data root's, for the same reason (profile_list.h).
 constexpr mode_t profileDirectoryMode = playerFolderMode;
@@ -193,7 +197,11 @@ void drawRows()
     const Profile& edited = app.editedProfile;
     const int x = 140, valueX = 200;
     drawText(app.screen, labelOf(0).c_str(), x, rowTop, 0, 0, 0, app.smallFont);
-    drawText(app.screen, edited.name.c_str(), valueX, rowTop, 0, 0, 0, app.smallFont);
+    // The name stays inside its field: while it is typed its last letters
+    // show, as the keyboard adds them; else its first.
+    const Shorten where = app.keyboard.active == 1 ? Shorten::AtStart : Shorten::AtEnd;
+    const std::string name = fitToWidth(edited.name, nameFieldRoom, app.smallFont, where);
+    drawText(app.screen, name.c_str(), valueX, rowTop, 0, 0, 0, app.smallFont);
     drawText(app.screen, labelOf(1).c_str(), x, rowTop + rowPitch, 0, 0, 0, app.smallFont);
     drawText(app.screen, edited.language.c_str(), valueX, rowTop + rowPitch, 0, 0, 0, app.smallFont);
     for (int field = firstPartField; field <= lastField; ++field) {

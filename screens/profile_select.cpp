@@ -7,8 +7,8 @@
 #include <string>
 
 #include "actions/menu_actions.h"
-#include "app/app_state.h"
-#include "app/media.h"
+#include "state/app_state.h"
+#include "state/media.h"
 #include "i18n/string_table.h"
 #include "platform/buttons.h"
 #include "platform/platform.h"
@@ -19,6 +19,11 @@
 #include "render/draw.h"
 #include "render/popup_menu.h"
 #include "render/prompts.h"
+#include "render/text_fit.h"
+
+// The name and its shadow (x 30 to 31 + width) end 2 px short of the first
+// star's place at x 180.
+static constexpr int cardNameRoom = 146;
 
 int starCount(int32_t pointsTotal, int32_t maxPointsTotal)
 {
@@ -141,8 +146,11 @@ static void handleButton(int button)
 static void drawCard(const Profile& profile)
 {
     drawAvatar(&profile);
-    drawText(app.screen, profile.name.c_str(), 31, 31, 0, 0, 0, app.smallFont);
-    drawText(app.screen, profile.name.c_str(), 30, 30, 255, 255, 255, app.smallFont);
+    // A name longer than the card's header band holds (from a card made
+    // elsewhere) stops short of the stars.
+    const std::string name = fitToWidth(profile.name, cardNameRoom, app.smallFont, Shorten::AtEnd);
+    drawText(app.screen, name.c_str(), 31, 31, 0, 0, 0, app.smallFont);
+    drawText(app.screen, name.c_str(), 30, 30, 255, 255, 255, app.smallFont);
 
     char total[16];
     std::snprintf(total, sizeof total, "%i", int(profile.pointsTotal));

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "actions/menu_actions.h"
-#include "app/app_state.h"
-#include "app/media.h"
+#include "state/app_state.h"
+#include "state/media.h"
 #include "i18n/string_table.h"
 #include "platform/buttons.h"
 #include "platform/platform.h"

@@ -18,7 +18,7 @@
 # BENCH_MISS_CYCLES (default 40) per cache miss.
 #
 # Usage: scripts/bench-console.sh [WIZ_BUILD]   (default build-wiz)
-#   BENCH_PARTS="frames startup" and BENCH_SCENARIOS pick parts and scenarios
+#   BENCH_PARTS="frames startup kit" and BENCH_SCENARIOS pick parts and scenarios
 #   as in scripts/bench.sh; VYN_QEMU_PLUGINS names the plugin folder
 #   (default /opt/vyn-qemu-plugins, made by scripts/console-setup.sh).
 set -eu
@@ -26,7 +26,7 @@ cd "$(dirname "$0")/.."
 build=$(realpath -m "${1:-build-wiz}")
 plugins=${VYN_QEMU_PLUGINS:-/opt/vyn-qemu-plugins}
 miss=${BENCH_MISS_CYCLES:-40}
-parts=${BENCH_PARTS:-frames startup}
+parts=${BENCH_PARTS:-frames startup kit}
 say() { echo "bench-console: $*" >&2; }
 fail() { say "$*"; exit 1; }
 
@@ -125,4 +125,10 @@ if [[ " $parts " == *" startup "* ]]; then
     row "$n" "$plain"
     row "  import" "$(diff "$pending" "$plain" 1)"
   done
+fi
+
+# Each call of the game kit on the ARM926 (scripts/bench-kit.sh).
+if [[ " $parts " == *" kit "* ]]; then
+  echo
+  bash scripts/bench-kit.sh arm "$build"
 fi

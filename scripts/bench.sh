@@ -11,8 +11,12 @@
 #   hostile  peak resident memory over the same walk through the demo card
 #            made hostile: gigabyte sparse files, and named pipes, in place
 #            of the files VYN reads
+#   kit      each call of the game kit: system calls, syncs, bytes written
+#            and instructions, here and (with a console build at hand,
+#            WIZBUILD, default build-wiz) on the console's ARM926 under qemu
+#            (scripts/bench-kit.sh)
 # Usage: scripts/bench.sh BUILD_DIR [DATA_ROOT]
-#   BENCH_PARTS="frames startup memory hostile" picks parts; BENCH_SCENARIOS picks
+#   BENCH_PARTS="frames startup memory hostile kit" picks parts; BENCH_SCENARIOS picks
 #   the frame scenarios (empty card browser editor keyboard menu turn flip;
 #   bench/frame_bench.cpp says what each draws).
 set -eu
@@ -27,7 +31,7 @@ command -v valgrind >/dev/null || { echo "bench: valgrind is missing (make setup
 [ -d "$root" ] || bash "$(dirname "$0")/demo-card.sh" "$build" "$root"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-parts=${BENCH_PARTS:-frames startup memory hostile}
+parts=${BENCH_PARTS:-frames startup memory hostile kit}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # The console's ARM9 at 533 MHz runs about 533,000 instructions in 1 ms at
@@ -138,4 +142,16 @@ if [[ " $parts " == *" hostile "* ]]; then
     done
   done
   printf '%-24s resident %6s KiB (%d pipes)\n' "named pipes" "$(peak)" "$(find "$work/card" -type p | wc -l)"
+fi
+
+if [[ " $parts " == *" kit "* ]]; then
+  echo
+  bash "$(dirname "$0")/bench-kit.sh" host "$build"
+  wiz=${WIZBUILD:-$(dirname "$0")/../build-wiz}
+  echo
+  if [ -f "$wiz/emulator.txt" ] && [ -n "$(find "$wiz" -maxdepth 2 -name kit_bench -type f 2>/dev/null)" ]; then
+    bash "$(dirname "$0")/bench-kit.sh" arm "$wiz"
+  else
+    echo "The same on the console's ARM926: make console, then make bench (or make bench-console)."
+  fi
 fi

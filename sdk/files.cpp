@@ -47,12 +47,9 @@ bool readCardFile(const std::string& path, size_t maxBytes, WholeWhen whole, std
     return readThroughKit(path, maxBytes, int(whole), bytes);
 }
 
-bool readCardTextFile(const std::string& path, size_t maxBytes, WholeWhen whole, std::string& bytes)
+// Of text read to one byte past maxBytes, what a line reader takes.
+static void dropCutLine(std::string& bytes, size_t maxBytes)
 {
-    // One byte more than the limit tells a file that ends at the limit from
-    // one that goes on.
-    if (!readCardFile(path, maxBytes + 1, whole, bytes))
-        return false;
     if (bytes.size() > maxBytes) {
         // A line whose line feed is the byte past the limit is whole.
         size_t keep = maxBytes;
@@ -62,7 +59,90 @@ bool readCardTextFile(const std::string& path, size_t maxBytes, WholeWhen whole,
         }
         bytes.resize(keep);
     }
+}
+
+bool readCardTextFile(const std::string& path, size_t maxBytes, WholeWhen whole, std::string& bytes)
+{
+    // One byte more than the limit tells a file that ends at the limit from
+    // one that goes on.
+    if (!readCardFile(path, maxBytes + 1, whole, bytes))
+        return false;
+    dropCutLine(bytes, maxBytes);
     return true;
+}
+
+static CardFileView viewThroughKit(const std::string& path, size_t maxBytes, int whole, bool textLines)
+{
+    CardFileView view;
+    char target[4096];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    if (length > 0)
+        view.link.assign(target, size_t(length));
+
+    struct stat st;
+    const bool there = stat(path.c_str(), &st) == 0;
+    const std::string leftoverPath = path + ".new";
+    struct stat leftover;
+    const bool hasLeftover = lstat(leftoverPath.c_str(), &leftover) == 0;
+    if (hasLeftover)
+        view.leftoverSize = S_ISREG(leftover.st_mode) ? (unsigned long long)leftover.st_size : 0;
+
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    const size_t limit = textLines ? maxBytes + 1 : maxBytes;
+    const int state = vynCardRead(path.c_str(), limit, whole, &data, &size);
+    if (data && size > 0)
+        view.bytes.assign(reinterpret_cast<const char*>(data), size);
+    std::free(data);
+    view.found = vynCardFileExists(path.c_str(), whole) != 0;
+    if (textLines && state == VYN_FILE_READ && view.bytes.size() > maxBytes)
+        view.beyondLimit = true;
+    if (textLines)
+        dropCutLine(view.bytes, maxBytes);
+    view.beyondLimit = view.beyondLimit || state == VYN_FILE_CUT;
+
+    if (there) {
+        view.size = (unsigned long long)st.st_size;
+        if (S_ISDIR(st.st_mode))
+            view.entry = CardEntry::Folder;
+        else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            view.entry = CardEntry::Device;
+        else if (!S_ISREG(st.st_mode))
+            view.entry = CardEntry::Pipe;
+        else
+            view.entry = state == VYN_FILE_READ || state == VYN_FILE_CUT ? CardEntry::File : CardEntry::Unreadable;
+        if (!S_ISREG(st.st_mode))
+            view.size = 0;
+        if (hasLeftover)
+            view.leftover = LeftoverState::Superseded;
+    } else if (state == VYN_FILE_READ || state == VYN_FILE_CUT) {
+        view.entry = CardEntry::FromLeftover;
+        view.size = view.leftoverSize;
+        view.leftover = LeftoverState::Read;
+    } else {
+        view.entry = CardEntry::Missing;
+        if (hasLeftover)
+            view.leftover = LeftoverState::Partial;
+    }
+    if (view.entry != CardEntry::File && view.entry != CardEntry::FromLeftover) {
+        view.bytes.clear();
+        view.beyondLimit = false;
+    }
+    return view;
+}
+
+CardFileView viewCardFile(const std::string& path, size_t maxBytes, WholeWhen whole, bool textLines)
+{
+    return viewThroughKit(path, maxBytes, int(whole), textLines);
+}
+
+CardFileView viewPlainFile(const std::string& path, size_t maxBytes)
+{
+    CardFileView view = viewThroughKit(path, maxBytes, VYN_WHOLE_NONE, false);
+    // Without the leftover rule a leftover is only ever a cut's.
+    if (view.leftover == LeftoverState::Superseded || view.leftover == LeftoverState::Partial)
+        view.leftover = LeftoverState::Partial;
+    return view;
 }
 
 bool cardFileExists(const std::string& path, WholeWhen whole)

@@ -45,6 +45,41 @@ bool readCardFile(const std::string& path, size_t maxBytes, WholeWhen whole, std
 // whole of it (a title "Hell" out of "Hello World").
 bool readCardTextFile(const std::string& path, size_t maxBytes, WholeWhen whole, std::string& bytes);
 
+// What a reader of VYN or the kit finds at a card file's name, told in full
+// for the card tool, which must describe a card exactly as they see it:
+// the same reads (readCardFile, readCardTextFile), plus what they leave
+// unsaid (what the entry is, how much of it lies past the limit, what a
+// leftover "<name>.new" beside it is).
+enum class CardEntry {
+    Missing,       // nothing there, and no whole leftover (or a link that leads nowhere)
+    File,          // a regular file, read
+    FromLeftover,  // nothing there: a whole "<name>.new" read in its place
+    Pipe,          // a named pipe or a socket: found, never read
+    Device,        // a device: found, never read
+    Folder,        // a folder: found, never read
+    Unreadable,    // a file that cannot be opened or read
+};
+enum class LeftoverState {
+    None,       // no "<name>.new"
+    Read,       // whole, read in the missing file's place
+    Partial,    // the file is missing and the leftover is not whole: a cut's, ignored
+    Superseded, // the file is there, so the leftover is ignored (the next write removes it)
+};
+struct CardFileView {
+    CardEntry entry = CardEntry::Missing;
+    std::string bytes;        // what the reader takes
+    unsigned long long size = 0;  // the size of the file read (or of the leftover read)
+    bool beyondLimit = false; // the file goes on past what the reader takes
+    bool found = false;       // a status query finds an entry (or a whole leftover): VYN's "exists"
+    std::string link;         // where a symbolic link at the name leads ("" for no link)
+    LeftoverState leftover = LeftoverState::None;
+    unsigned long long leftoverSize = 0;
+};
+// textLines: read as readCardTextFile does (a line the limit cuts dropped).
+CardFileView viewCardFile(const std::string& path, size_t maxBytes, WholeWhen whole, bool textLines = false);
+// The same for a file read without the leftover rule (pictures).
+CardFileView viewPlainFile(const std::string& path, size_t maxBytes);
+
 // True when an entry is at path, or when nothing is and its "<path>.new" is
 // whole by its format (the one readCardFile falls back on): a game whose
 // item file is in that state stays listed, so it can still be opened and

@@ -274,6 +274,19 @@ size_t flattenOntoMagenta(RgbaPicture& picture)
     return flattened;
 }
 
+size_t makeKeyTransparent(RgbaPicture& picture, uint8_t red, uint8_t green, uint8_t blue)
+{
+    size_t keyed = 0;
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+        uint8_t* p = &picture.rgba[i];
+        if (p[3] >= 128 && p[0] == red && p[1] == green && p[2] == blue) {
+            p[3] = 0;
+            ++keyed;
+        }
+    }
+    return keyed;
+}
+
 size_t magentaPixels(const RgbaPicture& picture)
 {
     size_t count = 0;

@@ -29,6 +29,11 @@ std::string decodeBmp(const std::string& bytes, RgbaPicture& out);
 // its colour, opaque. Returns how many pixels became magenta.
 size_t flattenOntoMagenta(RgbaPicture& picture);
 
+// A sprite whose background is a key colour rather than transparency: every
+// opaque pixel exactly of colour (red, green, blue) becomes transparent, so
+// that flattenOntoMagenta then turns it magenta. Returns how many did.
+size_t makeKeyTransparent(RgbaPicture& picture, uint8_t red, uint8_t green, uint8_t blue);
+
 // How many opaque pixels are exactly magenta (and so show as transparent).
 size_t magentaPixels(const RgbaPicture& picture);
 

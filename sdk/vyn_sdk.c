@@ -11,8 +11,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/syscall.h>
@@ -21,6 +23,10 @@
 /* POSIX leaves it out; C libraries too old to have syncfs() have this. */
 long syscall(long number, ...);
 #endif
+
+/* In the X/Open part of POSIX, not the part asked for above; every C
+ * library has it. */
+void sync(void);
 
 /* A C library too old to know O_NOFOLLOW: the console's FAT card has no
  * links to follow anyway. Nor O_CLOEXEC: the kit starts no programs. */
@@ -786,7 +792,7 @@ static VynResult readLimited(const char* path, size_t limit, int whole, int refu
     }
 }
 
-/* ==== Names ============================================================== */
+/* ==== Names and texts ==================================================== */
 
 static int hasControlByte(const char* text)
 {
@@ -799,14 +805,71 @@ static int hasControlByte(const char* text)
 
 /* A byte VYN's font draws as a box: the control bytes, and 128 to 159,
  * which Latin-1 leaves to control codes while an editor on another system
- * writes its quotes, dashes and euro sign there. */
-static int hasUnshownByte(const char* text)
+ * writes its quotes, dashes and euro sign there. The first one, or null. */
+static const unsigned char* unshownByte(const char* text)
 {
     const unsigned char* p = (const unsigned char*)text;
     for (; *p; ++p)
         if (*p < 32 || *p == 127 || (*p >= 0x80 && *p <= 0x9F))
-            return 1;
+            return p;
     return 0;
+}
+
+/* The length of the well-formed UTF-8 sequence of two to four bytes at p
+ * (no overlong forms, no surrogates, nothing past U+10FFFF), else 0; its
+ * character in *code. */
+static size_t utf8Sequence(const unsigned char* p, unsigned long* code)
+{
+    size_t n, i;
+    unsigned long c;
+    if (p[0] >= 0xC2 && p[0] <= 0xDF) {
+        n = 2;
+        c = p[0] & 0x1FUL;
+    } else if (p[0] >= 0xE0 && p[0] <= 0xEF) {
+        n = 3;
+        c = p[0] & 0x0FUL;
+    } else if (p[0] >= 0xF0 && p[0] <= 0xF4) {
+        n = 4;
+        c = p[0] & 0x07UL;
+    } else {
+        return 0;
+    }
+    for (i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[i] & 0x3FUL);
+    }
+    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    *code = c;
+    return n;
+}
+
+/* Whether a text is UTF-8 that is not plain ASCII: every byte above 127
+ * part of a well-formed sequence, and at least one such sequence. Its
+ * first character past ASCII in *code, its bytes at *at. */
+static int looksLikeUtf8(const char* text, unsigned long* code, const unsigned char** at)
+{
+    const unsigned char* p = (const unsigned char*)text;
+    int found = 0;
+    while (*p) {
+        unsigned long c;
+        size_t n;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        n = utf8Sequence(p, &c);
+        if (n == 0)
+            return 0;
+        if (!found) {
+            *code = c;
+            *at = p;
+            found = 1;
+        }
+        p += n;
+    }
+    return found;
 }
 
 static int sameIgnoringCase(const char* a, const char* b, size_t n)
@@ -856,6 +919,34 @@ static int isLanguageName(const char* name)
     return n > 0 && !strchr(name, '/') && !hasControlByte(name) && name[n - 1] != ' ';
 }
 
+/* The names of the languages VYN ships (the "@lang" line of each of its
+ * language files), which a profile's language is one of. */
+static const char* const shippedLanguages[] = {"Deutsch", "English", "Espanol", "Francais",
+                                               "Italiano", "Nederlands", "Portugues"};
+#define SHIPPED_LANGUAGES (sizeof shippedLanguages / sizeof shippedLanguages[0])
+
+const char* vynShippedLanguage(size_t index)
+{
+    return index < SHIPPED_LANGUAGES ? shippedLanguages[index] : 0;
+}
+
+int vynIsShippedLanguage(const char* name)
+{
+    size_t i;
+    for (i = 0; name && i < SHIPPED_LANGUAGES; ++i)
+        if (strcmp(name, shippedLanguages[i]) == 0)
+            return 1;
+    return 0;
+}
+
+int vynItemIsDefined(const VynItem* items, size_t count, int32_t number)
+{
+    size_t i;
+    for (i = 0; i < count; ++i)
+        if (items[i].number == number)
+            return 1;
+    return 0;
+}
 /* ==== What a failure was about ========================================== */
 
 /* The file the last failed call was working on, and why, for
@@ -911,28 +1002,64 @@ const char* vynErrorDetail(void)
     return detail;
 }
 
+
+/* "item 7" and the like, into the detail. */
+static void addNumber(const char* before, long number, const char* after)
+{
+    char text[32];
+    sprintf(text, "%ld", number);
+    addDetail(before);
+    addDetail(text);
+    addDetail(after);
+}
+
 /* ==== The game handle ==================================================== */
+
+/* A change a call asks for, kept until it is written: at once, or by
+ * vynWriteChanges with the others collected since vynBeginChanges. */
+#define CHANGE_DEFINE 1    /* number, value = points, secret */
+#define CHANGE_ACHIEVE 2   /* number, value = flag */
+#define CHANGE_SET_SCORE 3 /* value */
+#define CHANGE_ADD_SCORE 4 /* value */
+#define CHANGE_TEXT 5      /* name = texts file, number, bytes = the stored 128-byte record */
+#define CHANGE_FILE 6      /* name = file, bytes = its whole content */
+
+typedef struct Change {
+    int kind;
+    int32_t number;
+    int32_t value;
+    int secret;
+    char* name;
+    unsigned char* bytes;
+    size_t size;
+} Change;
 
 struct VynGame {
     char* profilePath; /* data root + profile folder + "/" */
     char* gamePath;    /* profilePath + game folder + "/" */
+    int collecting;    /* between vynBeginChanges and vynWriteChanges */
+    Change* changes;
+    size_t count;
+    size_t capacity;
 };
 
-/* Leaves the "update" marker (an empty file) unless an entry of that name
- * is there: from then on VYN recounts the profile whatever a power cut
- * leaves of the change that follows. */
-static VynResult leaveUpdateMarker(const char* profilePath)
+static void freeChange(Change* change)
 {
-    char* marker = joined(profilePath, "update", "");
-    VynResult result = VynOk;
-    if (!marker)
-        return VynErrorOutOfMemory;
-    if (!entryExists(marker)) {
-        if (vynCardCreateEmpty(marker) != 0 && errno != EEXIST)
-            result = VynErrorWrite;
-    }
-    free(marker);
-    return result;
+    free(change->name);
+    free(change->bytes);
+    change->name = 0;
+    change->bytes = 0;
+}
+
+static void dropChanges(VynGame* game)
+{
+    size_t i;
+    for (i = 0; i < game->count; ++i)
+        freeChange(&game->changes[i]);
+    free(game->changes);
+    game->changes = 0;
+    game->count = 0;
+    game->capacity = 0;
 }
 
 static VynResult readGameFile(const VynGame* game, const char* name, size_t limit, int whole, int refuseLonger,
@@ -952,24 +1079,253 @@ static VynResult readGameFile(const VynGame* game, const char* name, size_t limi
     return result;
 }
 
-/* The marker first, then the file. */
-static VynResult writeGameFile(const VynGame* game, const char* name, const void* data, size_t size)
+/* ---- One writer at a time ----
+ * Every writer of a game's files (games through this kit, and the card
+ * tool) first takes an exclusive flock on the game's folder, so two of
+ * them never read the same records and each write back its own change, and
+ * never share a temporary. flock is the kernel's own and works on a FAT
+ * card; it goes with the process, so a writer that dies lets go. A file
+ * system that has no flock at all is written without it. */
+
+#define LOCK_WAIT_MS 5000
+#define LOCK_STEP_MS 5
+
+static VynResult lockGame(const VynGame* game, int* fd)
 {
-    char* path;
-    VynResult result = leaveUpdateMarker(game->profilePath);
-    if (result != VynOk) {
-        setDetail("cannot leave the update marker ", game->profilePath, "update", errno);
-        return result;
+    long waited = 0;
+    *fd = open(game->gamePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0) {
+        setDetail("cannot open the game's folder ", game->gamePath, "", errno);
+        return errno == ENOENT ? VynErrorNotFolder : VynErrorWrite;
     }
-    path = joined(game->gamePath, name, "");
-    if (!path)
+    for (;;) {
+        struct timespec step;
+        if (flock(*fd, LOCK_EX | LOCK_NB) == 0)
+            return VynOk;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK && errno != EAGAIN)
+            return VynOk;
+        if (waited >= LOCK_WAIT_MS) {
+            setDetail("", game->gamePath,
+                      " is being written by another program or thread (a second writer of this game's records, "
+                      "such as a second vynOpenGame of the game) and stayed so for 5 seconds",
+                      0);
+            close(*fd);
+            *fd = -1;
+            return VynErrorBusy;
+        }
+        step.tv_sec = 0;
+        step.tv_nsec = LOCK_STEP_MS * 1000000L;
+        nanosleep(&step, 0);
+        waited += LOCK_STEP_MS;
+    }
+}
+
+static void unlockGame(int fd)
+{
+    if (fd >= 0)
+        close(fd); /* lets the lock go */
+}
+
+/* ---- Writing several files as one change ----
+ * Each file is written whole to "<name>.new", and the renames over the
+ * files follow only once every temporary is on the card. Two syncs of the
+ * whole card, whatever the number of files: one for the temporaries (with
+ * the "update" marker made before them), one for the renames, while every
+ * file replaced is still held open so that its clusters stay taken until
+ * the new entries are on the card. A kernel without syncfs (before 2.6.39,
+ * the console's) syncs with sync(), which on the console has only the card
+ * to write; there every fsync on FAT writes the whole card too, so one
+ * sync per step is the fewest there is. */
+
+static int syncCard(int fd)
+{
+#if defined(__linux__) && defined(SYS_syncfs)
+    static int missing = 0;
+    if (!missing) {
+        if (syscall(SYS_syncfs, fd) == 0)
+            return 0;
+        if (errno != ENOSYS)
+            return -1;
+        missing = 1;
+    }
+#else
+    (void)fd;
+#endif
+    sync();
+    return 0;
+}
+
+/* One file of a change: its name, what it held (data null when missing)
+ * and what it is to hold. */
+typedef struct Edit {
+    char* name;
+    Buffer old;
+    unsigned char* bytes;
+    size_t size;
+    int changed;
+    /* while writing */
+    char* path;
+    char* temporary;
+    int held;
+} Edit;
+
+typedef struct EditList {
+    Edit* edits;
+    size_t count;
+    size_t capacity;
+} EditList;
+
+static void freeEdits(EditList* list)
+{
+    size_t i;
+    for (i = 0; i < list->count; ++i) {
+        Edit* e = &list->edits[i];
+        free(e->name);
+        freeBuffer(&e->old);
+        free(e->bytes);
+        free(e->path);
+        free(e->temporary);
+        if (e->held >= 0)
+            close(e->held);
+    }
+    free(list->edits);
+    list->edits = 0;
+    list->count = list->capacity = 0;
+}
+
+static Edit* findEdit(EditList* list, const char* name)
+{
+    size_t i;
+    for (i = 0; i < list->count; ++i)
+        if (strcmp(list->edits[i].name, name) == 0)
+            return &list->edits[i];
+    return 0;
+}
+
+static Edit* addEdit(EditList* list, const char* name)
+{
+    Edit* e;
+    if (list->count == list->capacity) {
+        size_t capacity = list->capacity ? 2 * list->capacity : 8;
+        Edit* larger = (Edit*)realloc(list->edits, capacity * sizeof(Edit));
+        if (!larger)
+            return 0;
+        list->edits = larger;
+        list->capacity = capacity;
+    }
+    e = &list->edits[list->count];
+    memset(e, 0, sizeof *e);
+    e->held = -1;
+    e->name = joined(name, "", "");
+    if (!e->name)
+        return 0;
+    ++list->count;
+    return e;
+}
+
+static void removeTemporaries(EditList* list, size_t upTo)
+{
+    size_t i;
+    int saved = errno;
+    for (i = 0; i < upTo; ++i)
+        if (list->edits[i].changed && list->edits[i].temporary)
+            unlink(list->edits[i].temporary);
+    errno = saved;
+}
+
+/* The hint for a failure that a second writer, one that does not take the
+ * lock (an older kit), causes: its rename took our temporary, or its
+ * temporary stood at our name. */
+static void addSecondWriterHint(int why)
+{
+    if (why == ENOENT || why == EEXIST)
+        addDetail(" (is another program writing this game's records at the same time?)");
+}
+
+/* Writes every changed file of list, in list order, as one change. */
+static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
+{
+    char* marker;
+    size_t i;
+    int fd, ok;
+    for (i = 0; i < list->count; ++i) {
+        Edit* e = &list->edits[i];
+        if (!e->changed)
+            continue;
+        e->path = joined(game->gamePath, e->name, "");
+        e->temporary = e->path ? joined(e->path, ".new", "") : 0;
+        if (!e->temporary)
+            return VynErrorOutOfMemory;
+    }
+    /* The marker first: from then on VYN recounts the profile whatever a
+     * cut leaves. Made with the temporaries, and on the card with them,
+     * before any rename. */
+    marker = joined(game->profilePath, "update", "");
+    if (!marker)
         return VynErrorOutOfMemory;
-    errno = 0;
-    result = vynCardWrite(path, data, size);
-    if (result == VynErrorWrite)
-        setDetail("cannot write ", path, "", errno);
-    free(path);
-    return result;
+    if (!entryExists(marker)) {
+        fd = open(marker, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            setDetail("cannot leave the update marker ", marker, "", errno);
+            free(marker);
+            return VynErrorWrite;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    free(marker);
+    for (i = 0; i < list->count; ++i) {
+        Edit* e = &list->edits[i];
+        if (!e->changed)
+            continue;
+        /* A leftover of a cut write (or anything planted there) goes first:
+         * O_EXCL then refuses to reuse whatever stands at the name, and
+         * O_NOFOLLOW refuses a link, so the bytes can only land in a new
+         * file. */
+        if (unlink(e->temporary) != 0 && errno != ENOENT)
+            fd = -1;
+        else
+            fd = open(e->temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        ok = fd >= 0 && writeAll(fd, e->bytes, e->size);
+        if (fd >= 0 && close(fd) != 0)
+            ok = 0;
+        if (!ok) {
+            int why = errno;
+            setDetail("cannot write ", e->temporary, "", why);
+            addSecondWriterHint(why);
+            removeTemporaries(list, i + 1);
+            return VynErrorWrite;
+        }
+    }
+    if (syncCard(folder) != 0) {
+        setDetail("cannot write ", game->gamePath, " to the card", errno);
+        removeTemporaries(list, list->count);
+        return VynErrorWrite;
+    }
+    for (i = 0; i < list->count; ++i) {
+        Edit* e = &list->edits[i];
+        struct stat st;
+        if (!e->changed)
+            continue;
+        if (lstat(e->path, &st) == 0 && S_ISREG(st.st_mode))
+            e->held = open(e->path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (rename(e->temporary, e->path) != 0) {
+            int why = errno;
+            setDetail("cannot write ", e->path, "", why);
+            addSecondWriterHint(why);
+            removeTemporaries(list, list->count);
+            /* What was renamed already still goes to the card whole. */
+            syncCard(folder);
+            return VynErrorWrite;
+        }
+    }
+    if (syncCard(folder) != 0) {
+        setDetail("cannot write ", game->gamePath, " to the card", errno);
+        return VynErrorWrite;
+    }
+    return VynOk;
 }
 
 /* ==== Items and summary ================================================== */
@@ -977,36 +1333,53 @@ static VynResult writeGameFile(const VynGame* game, const char* name, const void
 typedef struct ItemList {
     VynItem* items;
     size_t count;
+    size_t capacity;
 } ItemList;
 
-static VynResult readItems(const VynGame* game, ItemList* list)
+static void decodeItems(const Buffer* bytes, ItemList* list, size_t spare)
 {
-    Buffer bytes;
     size_t i;
-    VynResult result = readGameFile(game, "vyn.dat", VYN_MAX_ITEMS * VYN_ITEM_BYTES, VYN_WHOLE_RECORDS_16, 1, &bytes);
-    list->items = 0;
-    list->count = 0;
-    if (result != VynOk)
-        return result;
-    list->count = bytes.size / VYN_ITEM_BYTES;
-    /* One spare place, for an item vynDefineItem adds. */
-    list->items = (VynItem*)malloc((list->count + 1) * sizeof(VynItem));
+    list->count = bytes->size / VYN_ITEM_BYTES;
+    list->capacity = list->count + spare;
+    list->items = (VynItem*)malloc((list->capacity ? list->capacity : 1) * sizeof(VynItem));
     if (!list->items) {
-        freeBuffer(&bytes);
-        list->count = 0;
-        return VynErrorOutOfMemory;
+        list->count = list->capacity = 0;
+        return;
     }
     for (i = 0; i < list->count; ++i)
-        vynDecodeItem(bytes.data + i * VYN_ITEM_BYTES, &list->items[i]);
+        vynDecodeItem(bytes->data + i * VYN_ITEM_BYTES, &list->items[i]);
+}
+
+static VynResult readItemBytes(const VynGame* game, Buffer* bytes)
+{
+    return readGameFile(game, "vyn.dat", VYN_MAX_ITEMS * VYN_ITEM_BYTES, VYN_WHOLE_RECORDS_16, 1, bytes);
+}
+
+static VynResult readItems(const VynGame* game, ItemList* list, size_t spare)
+{
+    Buffer bytes;
+    VynResult result = readItemBytes(game, &bytes);
+    list->items = 0;
+    list->count = list->capacity = 0;
+    if (result != VynOk)
+        return result;
+    decodeItems(&bytes, list, spare);
     freeBuffer(&bytes);
-    return VynOk;
+    return list->items ? VynOk : VynErrorOutOfMemory;
+}
+
+/* The summary's bytes, one more than its 20 read, so that a summary with
+ * bytes of the game's own after them is told from the kit's. */
+static VynResult readSummaryBytes(const VynGame* game, Buffer* bytes)
+{
+    return readGameFile(game, "vyn.summary", VYN_SUMMARY_BYTES + 1, VYN_WHOLE_SIZE_20, 0, bytes);
 }
 
 static VynResult readSummary(const VynGame* game, VynSummary* summary)
 {
     Buffer bytes;
     /* Bytes past the 20 that count are VYN's to ignore, and the kit's too. */
-    VynResult result = readGameFile(game, "vyn.summary", VYN_SUMMARY_BYTES, VYN_WHOLE_SIZE_20, 0, &bytes);
+    VynResult result = readSummaryBytes(game, &bytes);
     if (result != VynOk)
         return result;
     vynDecodeSummary(bytes.data, bytes.size, summary);
@@ -1042,42 +1415,6 @@ void vynCountItems(const VynItem* items, size_t count, int32_t favouriteScore, V
     s->favouriteScore = favouriteScore;
 }
 
-/* The summary that counts the items. */
-static void summaryOf(const ItemList* list, int32_t favouriteScore, VynSummary* s)
-{
-    vynCountItems(list->items, list->count, favouriteScore, s);
-}
-
-static VynResult writeSummary(const VynGame* game, const VynSummary* summary)
-{
-    unsigned char bytes[VYN_SUMMARY_BYTES];
-    vynEncodeSummary(summary, bytes);
-    return writeGameFile(game, "vyn.summary", bytes, sizeof bytes);
-}
-
-/* "vyn.dat" first, then the summary that counts it (the marker is there
- * before either). */
-static VynResult writeItems(const VynGame* game, const ItemList* list)
-{
-    VynSummary old, fresh;
-    unsigned char* bytes;
-    size_t i;
-    VynResult result = readSummary(game, &old);
-    if (result != VynOk)
-        return result;
-    bytes = (unsigned char*)malloc(list->count * VYN_ITEM_BYTES + 1);
-    if (!bytes)
-        return VynErrorOutOfMemory;
-    for (i = 0; i < list->count; ++i)
-        vynEncodeItem(&list->items[i], bytes + i * VYN_ITEM_BYTES);
-    result = writeGameFile(game, "vyn.dat", bytes, list->count * VYN_ITEM_BYTES);
-    free(bytes);
-    if (result != VynOk)
-        return result;
-    summaryOf(list, old.favouriteScore, &fresh);
-    return writeSummary(game, &fresh);
-}
-
 static VynItem* findItem(const ItemList* list, int32_t number)
 {
     size_t i;
@@ -1087,55 +1424,440 @@ static VynItem* findItem(const ItemList* list, int32_t number)
     return 0;
 }
 
-/* A cut between the two writes of writeItems leaves the summary of the old
- * items beside the new "vyn.dat". The kit wrote both, so it mends the pair
- * of the game it opens: the summary becomes the count of the items, with
- * its favourite score kept. Only a "vyn.dat" the kit could have written (1
- * to VYN_MAX_ITEMS whole records) is counted, and only a summary that is
+static int sameBytes(const Buffer* old, const unsigned char* bytes, size_t size)
+{
+    return old->data && old->size == size && (size == 0 || memcmp(old->data, bytes, size) == 0);
+}
+
+/* Whether a file holds bytes already: the same ones, under its own name.
+ * A whole leftover "<name>.new" read in place of a missing file (a cut
+ * before its rename) is put in its place, which writes it anew. */
+static int alreadyThere(const VynGame* game, const char* name, const Buffer* old, const unsigned char* bytes,
+                        size_t size)
+{
+    char* path;
+    int there;
+    if (!sameBytes(old, bytes, size))
+        return 0;
+    path = joined(game->gamePath, name, "");
+    there = path && entryExists(path);
+    free(path);
+    return there;
+}
+
+/* The most a file the kit writes can hold, to read the old one for
+ * comparison. */
+static size_t fileLimit(const char* name)
+{
+    if (strncmp(name, "vyn.desc.", 9) == 0)
+        return VYN_MAX_ITEMS * VYN_TEXT_RECORD_BYTES;
+    if (strcmp(name, "vyn.title") == 0 || strcmp(name, "vyn.lang") == 0)
+        return 2 * VYN_MAX_GAME_TEXT + 32;
+    return VYN_MAX_PICTURE_BYTES;
+}
+
+/* The edit of a file, its old bytes read on first use. A texts file
+ * starts from what it holds; any other file is replaced whole. */
+static VynResult editOf(const VynGame* game, EditList* list, const char* name, int texts, Edit** out)
+{
+    Edit* e = findEdit(list, name);
+    VynResult result;
+    if (e) {
+        *out = e;
+        return VynOk;
+    }
+    e = addEdit(list, name);
+    if (!e)
+        return VynErrorOutOfMemory;
+    result = readGameFile(game, name, fileLimit(name), texts ? VYN_WHOLE_RECORDS_128 : VYN_WHOLE_NONE, texts,
+                          &e->old);
+    if (result != VynOk)
+        return result;
+    if (texts) {
+        size_t whole = e->old.size / VYN_TEXT_RECORD_BYTES * VYN_TEXT_RECORD_BYTES;
+        e->bytes = (unsigned char*)malloc(whole + 1);
+        if (!e->bytes)
+            return VynErrorOutOfMemory;
+        if (whole)
+            memcpy(e->bytes, e->old.data, whole);
+        e->size = whole;
+    }
+    *out = e;
+    return VynOk;
+}
+
+/* A text record into the texts file's new bytes, over the record of its
+ * item or after the others. */
+static VynResult putTextRecord(Edit* e, int32_t number, const unsigned char* record)
+{
+    size_t count = e->size / VYN_TEXT_RECORD_BYTES, i;
+    unsigned char* larger;
+    for (i = 0; i < count; ++i) {
+        if (vynReadLE32(e->bytes + i * VYN_TEXT_RECORD_BYTES) == number) {
+            memcpy(e->bytes + i * VYN_TEXT_RECORD_BYTES, record, VYN_TEXT_RECORD_BYTES);
+            return VynOk;
+        }
+    }
+    if (count >= VYN_MAX_ITEMS)
+        return VynErrorTooLarge;
+    larger = (unsigned char*)realloc(e->bytes, (count + 1) * VYN_TEXT_RECORD_BYTES);
+    if (!larger)
+        return VynErrorOutOfMemory;
+    e->bytes = larger;
+    memcpy(e->bytes + count * VYN_TEXT_RECORD_BYTES, record, VYN_TEXT_RECORD_BYTES);
+    e->size += VYN_TEXT_RECORD_BYTES;
+    return VynOk;
+}
+
+static void itemDetail(const VynGame* game, int32_t number, const char* what, const char* file)
+{
+    clearDetail();
+    addNumber("item ", (long)number, ": ");
+    addDetail(what);
+    addDetail(" (");
+    addDetail(game->gamePath);
+    addDetail(file);
+    addDetail(")");
+}
+
+/* Applies the changes to the records as they are on the card, under the
+ * game's lock, and writes what they change, all at once: nothing when
+ * nothing changes, and nothing at all when any change cannot be made. The
+ * item files go last, the summary before "vyn.dat": pictures, texts and
+ * title are on the card before the items that use them, and a cut before
+ * "vyn.dat" leaves VYN the game as it was (a summary ahead of its items
+ * is mended at the next vynOpenGame). */
+static VynResult commit(VynGame* game, Change* changes, size_t count)
+{
+    EditList edits;
+    ItemList list;
+    Buffer oldItems, oldSummary;
+    VynSummary stored, fresh;
+    unsigned char summaryBytes[VYN_SUMMARY_BYTES];
+    unsigned char* itemBytes = 0;
+    int32_t score;
+    int touchesItems = 0, folder = -1;
+    size_t i, j;
+    VynResult result;
+
+    memset(&edits, 0, sizeof edits);
+    list.items = 0;
+    oldItems.data = oldSummary.data = 0;
+    oldItems.size = oldSummary.size = 0;
+    if (count == 0)
+        return VynOk;
+    result = lockGame(game, &folder);
+    if (result != VynOk)
+        return result;
+    result = readItemBytes(game, &oldItems);
+    if (result == VynOk) {
+        decodeItems(&oldItems, &list, VYN_LAST_ITEM);
+        if (!list.items)
+            result = VynErrorOutOfMemory;
+    }
+    if (result == VynOk)
+        result = readSummaryBytes(game, &oldSummary);
+    if (result != VynOk)
+        goto done;
+    vynDecodeSummary(oldSummary.data, oldSummary.size, &stored);
+    score = stored.favouriteScore;
+
+    for (i = 0; i < count && result == VynOk; ++i) {
+        Change* c = &changes[i];
+        VynItem* item;
+        Edit* e;
+        int32_t others = 0;
+        switch (c->kind) {
+        case CHANGE_DEFINE:
+            touchesItems = 1;
+            item = findItem(&list, c->number);
+            for (j = 0; j < list.count; ++j)
+                if (&list.items[j] != item)
+                    others = addClamped(others, list.items[j].points);
+            if (others > VYN_INT32_MAX - c->value) {
+                itemDetail(game, c->number, "its points would take the game's past 2147483647", "vyn.dat");
+                result = VynErrorPoints;
+            } else if (item) {
+                item->points = c->value;
+                item->secret = c->secret;
+            } else if (list.count >= VYN_LAST_ITEM || list.count == list.capacity) {
+                /* A hand-made "vyn.dat" may hold other numbers than 1..50. */
+                itemDetail(game, c->number, "would be a 51st item; a game has at most 50", "vyn.dat");
+                result = VynErrorItemNumber;
+            } else {
+                item = &list.items[list.count++];
+                item->number = c->number;
+                item->points = c->value;
+                item->secret = c->secret;
+                item->achieved = 0;
+            }
+            break;
+        case CHANGE_ACHIEVE:
+            touchesItems = 1;
+            item = findItem(&list, c->number);
+            if (!item) {
+                itemDetail(game, c->number, "the game has no item of that number", "vyn.dat");
+                result = VynErrorNoSuchItem;
+            } else if ((item->achieved != 0) != (c->value != 0)) {
+                /* Rewriting "vyn.dat" moves its modification time, which
+                 * orders the completed games: an item achieved again
+                 * changes nothing. */
+                item->achieved = c->value ? 1 : 0;
+            }
+            break;
+        case CHANGE_SET_SCORE:
+        case CHANGE_ADD_SCORE:
+            touchesItems = 1;
+            score = c->kind == CHANGE_ADD_SCORE ? addClamped(score, c->value) : c->value;
+            break;
+        case CHANGE_TEXT:
+            result = editOf(game, &edits, c->name, 1, &e);
+            if (result == VynOk)
+                result = putTextRecord(e, c->number, c->bytes);
+            if (result == VynErrorTooLarge)
+                itemDetail(game, c->number, "no room for another text record", c->name);
+            break;
+        default:
+            result = editOf(game, &edits, c->name, 0, &e);
+            if (result == VynOk) {
+                free(e->bytes);
+                e->bytes = (unsigned char*)malloc(c->size ? c->size : 1);
+                if (!e->bytes) {
+                    result = VynErrorOutOfMemory;
+                    break;
+                }
+                memcpy(e->bytes, c->bytes, c->size);
+                e->size = c->size;
+            }
+            break;
+        }
+    }
+    /* A text for an item the game does not define is never shown where
+     * the game meant it (the browser finds texts by item number), so it is
+     * refused: the same rule `vyn-card validate` warns of. */
+    for (i = 0; i < count && result == VynOk; ++i) {
+        if (changes[i].kind == CHANGE_TEXT && !vynItemIsDefined(list.items, list.count, changes[i].number)) {
+            itemDetail(game, changes[i].number,
+                       "a text for an item the game does not define: define the item too (vynDefineItem, in the "
+                       "same vynBeginChanges ... vynWriteChanges)",
+                       changes[i].name);
+            result = VynErrorNoSuchItem;
+        }
+    }
+    if (result != VynOk)
+        goto done;
+
+    for (i = 0; i < edits.count; ++i)
+        edits.edits[i].changed =
+            !alreadyThere(game, edits.edits[i].name, &edits.edits[i].old, edits.edits[i].bytes, edits.edits[i].size);
+    if (touchesItems) {
+        Edit* e;
+        vynCountItems(list.items, list.count, score, &fresh);
+        vynEncodeSummary(&fresh, summaryBytes);
+        itemBytes = (unsigned char*)malloc(list.count * VYN_ITEM_BYTES + 1);
+        if (!itemBytes) {
+            result = VynErrorOutOfMemory;
+            goto done;
+        }
+        for (i = 0; i < list.count; ++i)
+            vynEncodeItem(&list.items[i], itemBytes + i * VYN_ITEM_BYTES);
+        e = addEdit(&edits, "vyn.summary");
+        if (!e || !(e->bytes = (unsigned char*)malloc(VYN_SUMMARY_BYTES))) {
+            result = VynErrorOutOfMemory;
+            goto done;
+        }
+        memcpy(e->bytes, summaryBytes, VYN_SUMMARY_BYTES);
+        e->size = VYN_SUMMARY_BYTES;
+        e->changed = !alreadyThere(game, "vyn.summary", &oldSummary, summaryBytes, VYN_SUMMARY_BYTES);
+        e = addEdit(&edits, "vyn.dat");
+        if (!e) {
+            result = VynErrorOutOfMemory;
+            goto done;
+        }
+        e->bytes = itemBytes;
+        itemBytes = 0;
+        e->size = list.count * VYN_ITEM_BYTES;
+        /* A first definition of no items still makes the (empty) file. */
+        e->changed = !alreadyThere(game, "vyn.dat", &oldItems, e->bytes, e->size);
+        /* The summary follows the items it counts: written with them. */
+        if (e->changed)
+            edits.edits[edits.count - 2].changed = 1;
+    }
+    for (i = 0; i < edits.count && !edits.edits[i].changed; ++i)
+        ;
+    if (i < edits.count)
+        result = replaceFiles(game, &edits, folder);
+
+done:
+    free(itemBytes);
+    free(list.items);
+    freeBuffer(&oldItems);
+    freeBuffer(&oldSummary);
+    freeEdits(&edits);
+    unlockGame(folder);
+    return result;
+}
+
+/* Keeps a change for vynWriteChanges, or writes it now. Takes the
+ * change's name and bytes. */
+static VynResult submit(VynGame* game, Change* change)
+{
+    VynResult result;
+    if (game->collecting) {
+        if (game->count == game->capacity) {
+            size_t capacity = game->capacity ? 2 * game->capacity : 16;
+            Change* larger = (Change*)realloc(game->changes, capacity * sizeof(Change));
+            if (!larger) {
+                freeChange(change);
+                return VynErrorOutOfMemory;
+            }
+            game->changes = larger;
+            game->capacity = capacity;
+        }
+        game->changes[game->count++] = *change;
+        return VynOk;
+    }
+    result = commit(game, change, 1);
+    freeChange(change);
+    return result;
+}
+
+static void newChange(Change* change, int kind, int32_t number, int32_t value)
+{
+    memset(change, 0, sizeof *change);
+    change->kind = kind;
+    change->number = number;
+    change->value = value;
+}
+
+/* A change that replaces a whole file. */
+static VynResult submitFile(VynGame* game, const char* name, const void* bytes, size_t size)
+{
+    Change change;
+    newChange(&change, CHANGE_FILE, 0, 0);
+    change.name = joined(name, "", "");
+    change.bytes = (unsigned char*)malloc(size ? size : 1);
+    if (!change.name || !change.bytes) {
+        freeChange(&change);
+        return VynErrorOutOfMemory;
+    }
+    memcpy(change.bytes, bytes, size);
+    change.size = size;
+    return submit(game, &change);
+}
+
+VynResult vynBeginChanges(VynGame* game)
+{
+    clearDetail();
+    if (!game)
+        return VynErrorArgument;
+    game->collecting = 1;
+    return VynOk;
+}
+
+VynResult vynWriteChanges(VynGame* game)
+{
+    VynResult result;
+    clearDetail();
+    if (!game)
+        return VynErrorArgument;
+    game->collecting = 0;
+    result = commit(game, game->changes, game->count);
+    dropChanges(game);
+    return result;
+}
+
+void vynDiscardChanges(VynGame* game)
+{
+    if (!game)
+        return;
+    game->collecting = 0;
+    dropChanges(game);
+}
+
+/* A cut between the renames of "vyn.summary" and "vyn.dat" leaves the
+ * summary of the new items beside the old ones (and an older kit left it
+ * behind them). The kit wrote both, so it mends the pair of the game it
+ * opens: the summary becomes the count of the items, with its favourite
+ * score kept. Only a "vyn.dat" the kit could have written (1 to
+ * VYN_MAX_ITEMS whole records) is counted, and only a summary that is
  * missing or of the kit's 20 bytes is replaced; anything else stays as the
  * game made it, and a file the kit cannot read is no reason to refuse the
  * game. */
-static VynResult mendSummary(const VynGame* game)
+static VynResult mendSummary(VynGame* game)
 {
     Buffer items, bytes;
     ItemList list;
     VynSummary stored, counted;
-    int present;
+    EditList edits;
+    Edit* e;
+    int folder = -1;
     VynResult result;
-    /* Empty until read: a path the kit could not even make leaves them so. */
     items.data = bytes.data = 0;
     items.size = bytes.size = 0;
-    result = readGameFile(game, "vyn.dat", VYN_MAX_ITEMS * VYN_ITEM_BYTES, VYN_WHOLE_RECORDS_16, 1, &items);
-    if (result == VynErrorOutOfMemory)
+    list.items = 0;
+    memset(&edits, 0, sizeof edits);
+    result = lockGame(game, &folder);
+    if (result == VynErrorBusy)
         return result;
-    clearDetail();
-    if (result != VynOk || items.size == 0 || items.size % VYN_ITEM_BYTES != 0) {
-        freeBuffer(&items);
+    if (result != VynOk) {
+        clearDetail();
         return VynOk;
     }
-    result = readGameFile(game, "vyn.summary", VYN_SUMMARY_BYTES + 1, VYN_WHOLE_SIZE_20, 0, &bytes);
-    clearDetail();
-    present = bytes.data != 0;
-    if (result != VynOk || (present && bytes.size != VYN_SUMMARY_BYTES)) {
-        freeBuffer(&items);
-        freeBuffer(&bytes);
-        return result == VynErrorOutOfMemory ? result : VynOk;
-    }
+    result = readItemBytes(game, &items);
+    if (result != VynOk || items.size == 0 || items.size % VYN_ITEM_BYTES != 0)
+        goto done;
+    result = readSummaryBytes(game, &bytes);
+    if (result != VynOk || (bytes.data && bytes.size != VYN_SUMMARY_BYTES))
+        goto done;
     vynDecodeSummary(bytes.data, bytes.size, &stored);
-    freeBuffer(&bytes);
-    freeBuffer(&items);
-    result = readItems(game, &list);
-    clearDetail();
-    if (result != VynOk)
-        return result == VynErrorOutOfMemory ? result : VynOk;
-    summaryOf(&list, stored.favouriteScore, &counted);
-    free(list.items);
-    if (present && counted.achievedCount == stored.achievedCount && counted.itemCount == stored.itemCount &&
+    decodeItems(&items, &list, 0);
+    if (!list.items) {
+        result = VynErrorOutOfMemory;
+        goto done;
+    }
+    vynCountItems(list.items, list.count, stored.favouriteScore, &counted);
+    if (bytes.data && counted.achievedCount == stored.achievedCount && counted.itemCount == stored.itemCount &&
         counted.points == stored.points && counted.maxPoints == stored.maxPoints)
-        return VynOk;
-    return writeSummary(game, &counted);
+        goto done;
+    e = addEdit(&edits, "vyn.summary");
+    if (!e || !(e->bytes = (unsigned char*)malloc(VYN_SUMMARY_BYTES))) {
+        result = VynErrorOutOfMemory;
+        goto done;
+    }
+    vynEncodeSummary(&counted, e->bytes);
+    e->size = VYN_SUMMARY_BYTES;
+    e->changed = 1;
+    result = replaceFiles(game, &edits, folder);
+done:
+    freeEdits(&edits);
+    free(list.items);
+    freeBuffer(&items);
+    freeBuffer(&bytes);
+    unlockGame(folder);
+    if (result != VynOk && result != VynErrorOutOfMemory && result != VynErrorWrite) {
+        clearDetail();
+        result = VynOk;
+    }
+    return result;
 }
 
+/* Leaves the "update" marker (an empty file) unless an entry of that name
+ * is there: from then on VYN recounts the profile whatever a power cut
+ * leaves of the change that follows. */
+static VynResult leaveUpdateMarker(const char* profilePath)
+{
+    char* marker = joined(profilePath, "update", "");
+    VynResult result = VynOk;
+    if (!marker)
+        return VynErrorOutOfMemory;
+    if (!entryExists(marker)) {
+        if (vynCardCreateEmpty(marker) != 0 && errno != EEXIST)
+            result = VynErrorWrite;
+    }
+    free(marker);
+    return result;
+}
 /* ==== Messages =========================================================== */
 
 static const char* const messages[VynResultCount] = {
@@ -1149,13 +1871,14 @@ static const char* const messages[VynResultCount] = {
     "no profile was named and the data root has no active-profile marker \"activevyn\"",
     "the profile folder or its \"vyn.cfg\" does not exist",
     "the game's record path exists but is not a folder",
-    "the language name is not usable: it must not be empty nor hold \"/\", control bytes or a trailing space",
+    "the language name is not one of VYN's languages (Deutsch, English, Espanol, Francais, Italiano, "
+    "Nederlands, Portugues, spelt exactly), or null for the texts of every language",
     "a text is longer than its field allows (item title 20 bytes, description 100, game title and author "
     "1000)",
     "a text holds a byte VYN's font has no letter for: a control byte (below 32, or 127) or one of 128 to 159, "
     "where editors on other systems put quotes, dashes and the euro sign: write plain Latin-1",
     "item pictures exist only for item numbers 1 to 50",
-    "the game has no item of that number",
+    "the game has no item of that number (or a text names an item the game does not define)",
     "points must be 0 or more, and the game's points together must stay within 2147483647",
     "the picture is not a whole Windows BMP file",
     "a file could not be read",
@@ -1176,6 +1899,12 @@ static const char* const messages[VynResultCount] = {
     "the buffer is too small for the answer",
     "the data root's \"activevyn\" does not hold a profile folder name alone: VYN keeps a carriage return "
     "(of a CR LF line end) in the name, which then matches no profile; write the folder name (\"vyn_...\") alone",
+    "another program or thread is writing this game's records: each game has one writer at a time, and this "
+    "call waited 5 seconds for the other",
+    "a UTF-8 text holds a character that Latin-1, and so VYN's font, has not",
+    "the text is UTF-8 but the call takes Latin-1: pass UTF-8 texts to vynSetItemTextUtf8 and vynSetTitleUtf8",
+    "a title is empty: every game and item needs one",
+    "the card's VYN folder does not exist: no memory card, or VYN has not run on it yet",
 };
 
 const char* vynErrorMessage(VynResult result)
@@ -1246,6 +1975,16 @@ static char* withSlash(const char* root)
     return joined(root, n > 0 && root[n - 1] == '/' ? "" : "/", "");
 }
 
+/* The card's VYN folder must be there before anything in it is looked
+ * for: without it the card is missing, not a profile. */
+static VynResult checkCard(const char* root)
+{
+    if (isFolder(root))
+        return VynOk;
+    setDetail("", root, " is missing: no memory card in the slot, or no VYN folder on it", errno);
+    return VynErrorNoCard;
+}
+
 VynResult vynReadActiveProfile(const char* dataRoot, char* name, size_t nameSize)
 {
     char* root;
@@ -1257,7 +1996,9 @@ VynResult vynReadActiveProfile(const char* dataRoot, char* name, size_t nameSize
     root = withSlash(dataRoot);
     if (!root)
         return VynErrorOutOfMemory;
-    result = activeProfile(root, &profile);
+    result = checkCard(root);
+    if (result == VynOk)
+        result = activeProfile(root, &profile);
     free(root);
     if (result != VynOk)
         return result;
@@ -1328,7 +2069,9 @@ VynResult vynOpenGame(const char* dataRoot, const char* profile, const char* gam
         free(game);
         return VynErrorOutOfMemory;
     }
-    result = profile ? VynOk : activeProfile(root, &active);
+    result = checkCard(root);
+    if (result == VynOk && !profile)
+        result = activeProfile(root, &active);
     if (result == VynOk)
         result = openGame(root, profile ? profile : active, gameFolder, game);
     free(active);
@@ -1345,6 +2088,7 @@ void vynCloseGame(VynGame* game)
 {
     if (!game)
         return;
+    dropChanges(game);
     free(game->profilePath);
     free(game->gamePath);
     free(game);
@@ -1355,19 +2099,166 @@ const char* vynGamePath(const VynGame* game)
     return game && game->gamePath ? game->gamePath : "";
 }
 
+
+/* ==== Texts as the game hands them ======================================= */
+
+/* "the title" and so on, with the item number when there is one. */
+static void textDetail(int32_t number, const char* field, const char* file)
+{
+    clearDetail();
+    if (number > 0)
+        addNumber("item ", (long)number, ", ");
+    addDetail(field);
+    if (file) {
+        addDetail(" (");
+        addDetail(file);
+        addDetail(")");
+    }
+    addDetail(": ");
+}
+
+/* The character at code, as UTF-8 bytes and as U+XXXX, into the detail. */
+static void addCharacter(unsigned long code, const unsigned char* bytes, size_t n)
+{
+    char text[64];
+    size_t i;
+    addDetail("\"");
+    for (i = 0; i < n && i < 4; ++i) {
+        text[i] = (char)bytes[i];
+    }
+    text[i] = 0;
+    addDetail(text);
+    sprintf(text, "\" (U+%04lX)", code);
+    addDetail(text);
+}
+
+/* Checks a Latin-1 text of the kit's calls: its length, bytes VYN's font
+ * has no letter for, and UTF-8 where Latin-1 belongs (which shows as
+ * "StÃ¼ck"). utf8Way names the call that takes UTF-8. */
+static VynResult checkText(const char* text, size_t most, int mayBeEmpty, int32_t number, const char* field,
+                           const char* file, const char* utf8Way, int converted)
+{
+    const unsigned char* at;
+    unsigned long code;
+    size_t n = strlen(text);
+    char sizes[64];
+    if (!mayBeEmpty && n == 0) {
+        textDetail(number, field, file);
+        addDetail("empty: the player would see nothing to tell it by");
+        return VynErrorEmptyTitle;
+    }
+    if (!converted && looksLikeUtf8(text, &code, &at)) {
+        unsigned long ignored;
+        textDetail(number, field, file);
+        addDetail("is UTF-8 (it holds ");
+        addCharacter(code, at, utf8Sequence(at, &ignored));
+        addDetail(" as UTF-8 bytes), but this call takes Latin-1: pass UTF-8 texts to ");
+        addDetail(utf8Way);
+        return VynErrorUtf8;
+    }
+    if (n > most) {
+        textDetail(number, field, file);
+        sprintf(sizes, "%lu bytes, at most %lu", (unsigned long)n, (unsigned long)most);
+        addDetail(sizes);
+        return VynErrorTextTooLong;
+    }
+    at = unshownByte(text);
+    if (at) {
+        textDetail(number, field, file);
+        sprintf(sizes, "byte %u at %lu has no letter in VYN's font", (unsigned)*at,
+                (unsigned long)(at - (const unsigned char*)text));
+        addDetail(sizes);
+        return VynErrorTextBytes;
+    }
+    return VynOk;
+}
+
+/* UTF-8 to Latin-1, in a new string (null with *result set when it
+ * cannot be). */
+static char* latin1FromUtf8(const char* text, int32_t number, const char* field, const char* file,
+                            VynResult* result)
+{
+    const unsigned char* p = (const unsigned char*)text;
+    char* out = (char*)malloc(strlen(text) + 1);
+    size_t n = 0;
+    *result = VynOk;
+    if (!out) {
+        *result = VynErrorOutOfMemory;
+        return 0;
+    }
+    while (*p) {
+        unsigned long code;
+        size_t length;
+        if (*p < 0x80) {
+            out[n++] = (char)*p++;
+            continue;
+        }
+        length = utf8Sequence(p, &code);
+        textDetail(number, field, file);
+        if (length == 0) {
+            char where[64];
+            sprintf(where, "byte %u at %lu is not UTF-8", (unsigned)*p, (unsigned long)(p - (const unsigned char*)text));
+            addDetail(where);
+            *result = VynErrorTextBytes;
+        } else if (code > 0xFF) {
+            addDetail("holds ");
+            addCharacter(code, p, length);
+            addDetail(", which Latin-1, and so VYN's font, has not");
+            *result = VynErrorNotLatin1;
+        }
+        if (*result != VynOk) {
+            free(out);
+            return 0;
+        }
+        clearDetail();
+        out[n++] = (char)code;
+        p += length;
+    }
+    out[n] = 0;
+    return out;
+}
+
+static VynResult checkLanguage(const char* language)
+{
+    size_t i;
+    if (!isLanguageName(language))
+        return VynErrorLanguageName;
+    if (vynIsShippedLanguage(language))
+        return VynOk;
+    setDetail("\"", language, "\" is no VYN language, so no player would see it", 0);
+    for (i = 0; i < SHIPPED_LANGUAGES; ++i)
+        if (sameIgnoringCase(language, shippedLanguages[i], strlen(shippedLanguages[i]) + 1))
+            break;
+    if (i < SHIPPED_LANGUAGES) {
+        addDetail(": names are exact, so write \"");
+        addDetail(shippedLanguages[i]);
+        addDetail("\"");
+    } else {
+        addDetail("; VYN's languages are");
+        for (i = 0; i < SHIPPED_LANGUAGES; ++i) {
+            addDetail(i == 0 ? " " : ", ");
+            addDetail(shippedLanguages[i]);
+        }
+        addDetail(", or null for every language (vyn.desc.default)");
+    }
+    return VynErrorLanguageName;
+}
+
 /* ==== Title, items, summary ============================================== */
 
-VynResult vynSetTitle(VynGame* game, const char* title, const char* author)
+static VynResult setTitle(VynGame* game, const char* title, const char* author, int converted)
 {
     char* bytes;
     VynResult result;
-    clearDetail();
     if (!game || !title)
         return VynErrorArgument;
-    if (strlen(title) > VYN_MAX_GAME_TEXT || (author && strlen(author) > VYN_MAX_GAME_TEXT))
-        return VynErrorTextTooLong;
-    if (hasUnshownByte(title) || (author && hasUnshownByte(author)))
-        return VynErrorTextBytes;
+    result = checkText(title, VYN_MAX_GAME_TEXT, 0, 0, "the game's title", "vyn.title", "vynSetTitleUtf8",
+                       converted);
+    if (result == VynOk && author)
+        result = checkText(author, VYN_MAX_GAME_TEXT, 1, 0, "the author", "vyn.title", "vynSetTitleUtf8",
+                           converted);
+    if (result != VynOk)
+        return result;
     bytes = (char*)malloc(2 * VYN_MAX_GAME_TEXT + 32);
     if (!bytes)
         return VynErrorOutOfMemory;
@@ -1379,83 +2270,99 @@ VynResult vynSetTitle(VynGame* game, const char* title, const char* author)
         strcat(bytes, author);
         strcat(bytes, "\r\n");
     }
-    result = writeGameFile(game, "vyn.title", bytes, strlen(bytes));
+    result = submitFile(game, "vyn.title", bytes, strlen(bytes));
     free(bytes);
     return result;
 }
 
+VynResult vynSetTitle(VynGame* game, const char* title, const char* author)
+{
+    clearDetail();
+    return setTitle(game, title, author, 0);
+}
+
+VynResult vynSetTitleUtf8(VynGame* game, const char* title, const char* author)
+{
+    char* latinTitle;
+    char* latinAuthor = 0;
+    VynResult result;
+    clearDetail();
+    if (!game || !title)
+        return VynErrorArgument;
+    latinTitle = latin1FromUtf8(title, 0, "the game's title", "vyn.title", &result);
+    if (latinTitle && author)
+        latinAuthor = latin1FromUtf8(author, 0, "the author", "vyn.title", &result);
+    if (result == VynOk)
+        result = setTitle(game, latinTitle, latinAuthor, 1);
+    free(latinTitle);
+    free(latinAuthor);
+    return result;
+}
+
+static VynResult checkItemNumber(int32_t number)
+{
+    if (number >= VYN_FIRST_ITEM && number <= VYN_LAST_ITEM)
+        return VynOk;
+    clearDetail();
+    addNumber("item ", (long)number, ": items are numbered 1 to 50");
+    return VynErrorItemNumber;
+}
+
 VynResult vynDefineItem(VynGame* game, int32_t number, int32_t points, int secret)
 {
-    ItemList list;
-    VynItem* item;
-    int32_t otherPoints = 0;
-    int32_t secretFlag = secret ? 1 : 0;
-    size_t i;
-    VynResult result;
+    Change change;
     clearDetail();
     if (!game)
         return VynErrorArgument;
-    if (number < VYN_FIRST_ITEM || number > VYN_LAST_ITEM)
+    if (checkItemNumber(number) != VynOk)
         return VynErrorItemNumber;
-    if (points < 0)
+    if (points < 0) {
+        addNumber("item ", (long)number, ": negative points");
         return VynErrorPoints;
-    result = readItems(game, &list);
-    if (result != VynOk)
-        return result;
-    item = findItem(&list, number);
-    for (i = 0; i < list.count; ++i)
-        if (&list.items[i] != item)
-            otherPoints = addClamped(otherPoints, list.items[i].points);
-    if (otherPoints > VYN_INT32_MAX - points) {
-        result = VynErrorPoints;
-    } else if (item) {
-        if (item->points != points || item->secret != secretFlag) {
-            item->points = points;
-            item->secret = secretFlag;
-            result = writeItems(game, &list);
-        }
-    } else if (list.count >= VYN_LAST_ITEM) {
-        /* A hand-made "vyn.dat" may hold other numbers than 1..50. */
-        result = VynErrorItemNumber;
-    } else {
-        item = &list.items[list.count++];
-        item->number = number;
-        item->points = points;
-        item->secret = secretFlag;
-        item->achieved = 0;
-        result = writeItems(game, &list);
     }
-    free(list.items);
-    return result;
+    newChange(&change, CHANGE_DEFINE, number, points);
+    change.secret = secret ? 1 : 0;
+    return submit(game, &change);
 }
 
 VynResult vynSetItemAchieved(VynGame* game, int32_t number, int achieved)
 {
-    ItemList list;
-    VynItem* item;
-    VynResult result;
+    Change change;
     clearDetail();
     if (!game)
         return VynErrorArgument;
-    result = readItems(game, &list);
-    if (result != VynOk)
-        return result;
-    item = findItem(&list, number);
-    if (!item) {
-        result = VynErrorNoSuchItem;
-    } else if ((item->achieved != 0) != (achieved != 0)) {
-        /* Rewriting "vyn.dat" moves its modification time, which orders
-         * the completed games: an item achieved again changes nothing. */
-        item->achieved = achieved ? 1 : 0;
-        result = writeItems(game, &list);
-    }
-    free(list.items);
-    return result;
+    /* A hand-made "vyn.dat" may number items past 50, so only what no
+     * item can be numbered is refused here. */
+    if (number < VYN_FIRST_ITEM)
+        return checkItemNumber(number);
+    newChange(&change, CHANGE_ACHIEVE, number, achieved ? 1 : 0);
+    return submit(game, &change);
 }
 
 VynResult vynAchieveItem(VynGame* game, int32_t number)
 {
     return vynSetItemAchieved(game, number, 1);
+}
+
+VynResult vynAchieveItems(VynGame* game, const int32_t* numbers, size_t count)
+{
+    size_t i;
+    int wasCollecting;
+    VynResult result = VynOk;
+    clearDetail();
+    if (!game || (!numbers && count > 0))
+        return VynErrorArgument;
+    wasCollecting = game->collecting;
+    game->collecting = 1;
+    for (i = 0; i < count && result == VynOk; ++i)
+        result = vynSetItemAchieved(game, numbers[i], 1);
+    if (wasCollecting)
+        return result;
+    if (result != VynOk) {
+        vynDiscardChanges(game);
+        return result;
+    }
+    return vynWriteChanges(game);
 }
 
 VynResult vynGetItem(VynGame* game, int32_t number, VynItem* out)
@@ -1466,32 +2373,17 @@ VynResult vynGetItem(VynGame* game, int32_t number, VynItem* out)
     clearDetail();
     if (!game || !out)
         return VynErrorArgument;
-    result = readItems(game, &list);
+    if (number < VYN_FIRST_ITEM)
+        return checkItemNumber(number);
+    result = readItems(game, &list, 0);
     if (result != VynOk)
         return result;
     item = findItem(&list, number);
-    if (item)
+    if (item) {
         *out = *item;
-    else
+    } else {
+        itemDetail(game, number, "the game has no item of that number", "vyn.dat");
         result = VynErrorNoSuchItem;
-    free(list.items);
-    return result;
-}
-
-static VynResult writeScore(VynGame* game, int32_t value, int add)
-{
-    ItemList list;
-    VynSummary summary;
-    VynResult result;
-    clearDetail();
-    if (!game)
-        return VynErrorArgument;
-    result = readItems(game, &list);
-    if (result == VynOk)
-        result = readSummary(game, &summary);
-    if (result == VynOk) {
-        summaryOf(&list, add ? addClamped(summary.favouriteScore, value) : value, &summary);
-        result = writeSummary(game, &summary);
     }
     free(list.items);
     return result;
@@ -1499,12 +2391,22 @@ static VynResult writeScore(VynGame* game, int32_t value, int add)
 
 VynResult vynSetFavouriteScore(VynGame* game, int32_t score)
 {
-    return writeScore(game, score, 0);
+    Change change;
+    clearDetail();
+    if (!game)
+        return VynErrorArgument;
+    newChange(&change, CHANGE_SET_SCORE, 0, score);
+    return submit(game, &change);
 }
 
 VynResult vynAddFavouriteScore(VynGame* game, int32_t delta)
 {
-    return writeScore(game, delta, 1);
+    Change change;
+    clearDetail();
+    if (!game)
+        return VynErrorArgument;
+    newChange(&change, CHANGE_ADD_SCORE, 0, delta);
+    return submit(game, &change);
 }
 
 VynResult vynGetSummary(VynGame* game, VynSummary* out)
@@ -1517,61 +2419,72 @@ VynResult vynGetSummary(VynGame* game, VynSummary* out)
 
 /* ==== Texts ============================================================== */
 
-VynResult vynSetItemText(VynGame* game, const char* language, int32_t number, const char* title,
-                         const char* description)
+static VynResult setItemText(VynGame* game, const char* language, int32_t number, const char* title,
+                             const char* description, int converted)
 {
+    Change change;
+    VynTextRecord record;
     char* name;
-    Buffer bytes;
-    VynTextRecord record, stored;
-    size_t count, i, place;
-    unsigned char* out;
     VynResult result;
-    clearDetail();
-    if (!game || !title || !description)
-        return VynErrorArgument;
-    if (number < VYN_FIRST_ITEM || number > VYN_LAST_ITEM)
+    if (checkItemNumber(number) != VynOk)
         return VynErrorItemNumber;
-    if (language && !isLanguageName(language))
-        return VynErrorLanguageName;
-    if (strlen(title) > VYN_MAX_ITEM_TITLE || strlen(description) > VYN_MAX_ITEM_DESCRIPTION)
-        return VynErrorTextTooLong;
-    if (hasUnshownByte(title) || hasUnshownByte(description))
-        return VynErrorTextBytes;
+    if (language) {
+        result = checkLanguage(language);
+        if (result != VynOk)
+            return result;
+    }
     name = joined("vyn.desc.", language ? language : "default", "");
     if (!name)
         return VynErrorOutOfMemory;
-    result = readGameFile(game, name, VYN_MAX_ITEMS * VYN_TEXT_RECORD_BYTES, VYN_WHOLE_RECORDS_128, 1, &bytes);
+    result = checkText(title, VYN_MAX_ITEM_TITLE, 0, number, "the title", name, "vynSetItemTextUtf8", converted);
+    if (result == VynOk)
+        result = checkText(description, VYN_MAX_ITEM_DESCRIPTION, 1, number, "the description", name,
+                           "vynSetItemTextUtf8", converted);
     if (result != VynOk) {
         free(name);
         return result;
     }
-    count = bytes.size / VYN_TEXT_RECORD_BYTES;
-    vynMakeTextRecord(number, title, description, &record);
-    vynScrambleTextRecord(&record);
-    place = count;
-    for (i = 0; i < count && place == count; ++i) {
-        vynDecodeTextRecord(bytes.data + i * VYN_TEXT_RECORD_BYTES, &stored);
-        if (stored.number == number)
-            place = i;
-    }
-    if (place == count && count >= VYN_MAX_ITEMS) {
-        freeBuffer(&bytes);
-        free(name);
-        return VynErrorTooLarge;
-    }
-    out = (unsigned char*)malloc((count + 1) * VYN_TEXT_RECORD_BYTES);
-    if (!out) {
-        freeBuffer(&bytes);
-        free(name);
+    newChange(&change, CHANGE_TEXT, number, 0);
+    change.name = name;
+    change.bytes = (unsigned char*)malloc(VYN_TEXT_RECORD_BYTES);
+    if (!change.bytes) {
+        freeChange(&change);
         return VynErrorOutOfMemory;
     }
-    if (count > 0)
-        memcpy(out, bytes.data, count * VYN_TEXT_RECORD_BYTES);
-    vynEncodeTextRecord(&record, out + place * VYN_TEXT_RECORD_BYTES);
-    result = writeGameFile(game, name, out, (place == count ? count + 1 : count) * VYN_TEXT_RECORD_BYTES);
-    free(out);
-    freeBuffer(&bytes);
-    free(name);
+    vynMakeTextRecord(number, title, description, &record);
+    vynScrambleTextRecord(&record);
+    vynEncodeTextRecord(&record, change.bytes);
+    change.size = VYN_TEXT_RECORD_BYTES;
+    return submit(game, &change);
+}
+
+VynResult vynSetItemText(VynGame* game, const char* language, int32_t number, const char* title,
+                         const char* description)
+{
+    clearDetail();
+    if (!game || !title || !description)
+        return VynErrorArgument;
+    return setItemText(game, language, number, title, description, 0);
+}
+
+VynResult vynSetItemTextUtf8(VynGame* game, const char* language, int32_t number, const char* title,
+                             const char* description)
+{
+    char* latinTitle;
+    char* latinDescription = 0;
+    VynResult result;
+    clearDetail();
+    if (!game || !title || !description)
+        return VynErrorArgument;
+    if (checkItemNumber(number) != VynOk)
+        return VynErrorItemNumber;
+    latinTitle = latin1FromUtf8(title, number, "the title", 0, &result);
+    if (latinTitle)
+        latinDescription = latin1FromUtf8(description, number, "the description", 0, &result);
+    if (result == VynOk)
+        result = setItemText(game, language, number, latinTitle, latinDescription, 1);
+    free(latinTitle);
+    free(latinDescription);
     return result;
 }
 
@@ -1582,14 +2495,15 @@ VynResult vynSetGameLanguage(VynGame* game, const char* language)
     clearDetail();
     if (!game || !language)
         return VynErrorArgument;
-    if (!isLanguageName(language))
-        return VynErrorLanguageName;
+    result = checkLanguage(language);
+    if (result != VynOk)
+        return result;
     /* VYN takes the first line as it stands, a carriage return included, so
      * the line ends with a bare line feed. */
     line = joined(language, "\n", "");
     if (!line)
         return VynErrorOutOfMemory;
-    result = writeGameFile(game, "vyn.lang", line, strlen(line));
+    result = submitFile(game, "vyn.lang", line, strlen(line));
     free(line);
     return result;
 }
@@ -1655,7 +2569,7 @@ static VynResult writePicture(VynGame* game, const char* name, const void* bmp, 
     if (!game || !bmp)
         return VynErrorArgument;
     result = vynCheckPicture(bmp, size, icon);
-    return result == VynOk ? writeGameFile(game, name, bmp, size) : result;
+    return result == VynOk ? submitFile(game, name, bmp, size) : result;
 }
 
 /* A picture from a file: a regular file, read no further than the largest

@@ -9,25 +9,34 @@
  * The file calls are POSIX (open, fsync, rename, mkdir).
  *
  * Every call reports its outcome by return value; nothing prints or aborts.
- * Texts are Latin-1 bytes ("\374" is u with two dots), never UTF-8.
+ * VynOk from a call that changes something means the change is on the card.
+ * Texts are Latin-1 bytes ("\374" is u with two dots); a game whose sources
+ * are UTF-8 passes its texts to vynSetTitleUtf8 and vynSetItemTextUtf8.
  *
- * A typical game:
+ * A typical game describes itself at every start, between vynBeginChanges
+ * and vynWriteChanges; a description that changes nothing writes nothing,
+ * and one that a cut or a full card left short is completed:
  *
  *     VynGame* game = 0;
  *     if (vynOpenGame("/mnt/sd/vyn/", 0, "mygame", &game) == VynOk) {
+ *         vynBeginChanges(game);
  *         vynSetTitle(game, "My Game", "Me");
  *         vynDefineItem(game, 1, 10, 0);
  *         vynSetItemText(game, 0, 1, "First steps", "Finish the first level.");
- *         vynAchieveItem(game, 1);
+ *         vynWriteChanges(game);
+ *         ...
+ *         vynAchieveItem(game, 1);   (between levels, not mid-frame)
  *         vynCloseGame(game);
  *     }
  *
- * Before a call changes anything it leaves the "update" marker in the profile
- * folder, so VYN recounts the profile at its next look even when the power
- * goes in the middle of the call. Each file is written whole to a fresh
- * temporary file, synced and renamed over the old one; "vyn.summary" is kept
- * in step with "vyn.dat". Not thread-safe: use one VynGame from one thread,
- * and one process per profile at a time.
+ * A call that changes something takes the game's lock (an flock on its
+ * folder), reads the records as they are, and writes each file it changes
+ * whole to a fresh temporary file, all of them renamed over the old ones
+ * only once all are on the card; the "update" marker in the profile folder
+ * comes first, so VYN recounts the profile whatever a power cut leaves.
+ * Several writers of one game (threads, each with its own VynGame, or
+ * processes) take turns and lose nothing. vynErrorDetail is shared by the
+ * process's threads.
  */
 #ifndef VYN_SDK_H
 #define VYN_SDK_H
@@ -39,7 +48,7 @@
 extern "C" {
 #endif
 
-#define VYN_SDK_VERSION 2
+#define VYN_SDK_VERSION 3
 
 /* Longest texts the kit writes (bytes, without the terminator). The stored
  * fields are one byte longer, so every text keeps its zero terminator. */
@@ -77,11 +86,11 @@ typedef enum VynResult {
     VynErrorNoActiveProfile, /* no profile given and the data root has no readable "activevyn" marker */
     VynErrorNoProfile,       /* the profile folder or its "vyn.cfg" does not exist */
     VynErrorNotFolder,       /* the game's record path exists but is not a folder */
-    VynErrorLanguageName,    /* language name empty, with "/", control bytes or a trailing space */
+    VynErrorLanguageName,    /* a language name that is none of VYN's languages (vynIsShippedLanguage) */
     VynErrorTextTooLong,     /* a title or description longer than its field allows */
     VynErrorTextBytes,       /* a text holds a byte VYN's font has no letter for: below 32, 127, or 128 to 159 */
     VynErrorPictureNumber,   /* a picture for an item number outside 1..50 */
-    VynErrorNoSuchItem,      /* no item of that number in "vyn.dat" */
+    VynErrorNoSuchItem,      /* no item of that number in "vyn.dat", or a text for an item not defined */
     VynErrorPoints,          /* negative points, or the game's points would pass 2147483647 */
     VynErrorNotBmp,          /* the picture is not a sound Windows BMP file */
     VynErrorRead,            /* a file could not be read */
@@ -93,10 +102,15 @@ typedef enum VynResult {
     VynErrorBmpDepth,        /* a BMP of a colour depth SDL 1.2 cannot load */
     VynErrorPictureSize,     /* a picture larger than its place on VYN's screen */
     VynErrorTooLarge,        /* a record file larger than the kit reads */
-    VynErrorItemNumber,      /* an item number outside 1..50, or a 51st item */
+    VynErrorItemNumber,      /* an item number outside 1..50 (0 and below everywhere), or a 51st item */
     VynErrorBmpAlpha,        /* a 32-bit BMP with an alpha channel: only magenta is transparent */
     VynErrorBufferSize,      /* the caller's buffer is too small for the answer */
     VynErrorActiveProfile,   /* "activevyn" does not hold a profile folder name alone */
+    VynErrorBusy,            /* another writer held the game's records for 5 seconds */
+    VynErrorNotLatin1,       /* a UTF-8 text holds a character outside Latin-1 */
+    VynErrorUtf8,            /* a Latin-1 call was handed UTF-8 (use the ...Utf8 call) */
+    VynErrorEmptyTitle,      /* an empty game or item title */
+    VynErrorNoCard,          /* the data root (the card's VYN folder) does not exist */
     VynResultCount
 } VynResult;
 
@@ -152,8 +166,26 @@ void vynCloseGame(VynGame* game);
  * vynCloseGame. */
 const char* vynGamePath(const VynGame* game);
 
-/* Writes "vyn.title". author may be null for none. */
+/* ---- Writing several changes as one ----
+ * After vynBeginChanges the calls below that change records only check
+ * their arguments and keep the change; vynWriteChanges then writes them all
+ * at once, under the game's lock, each file at most once: the pictures,
+ * texts, title and language first, then "vyn.summary" and "vyn.dat", so
+ * that all items reach VYN together and never before what they show. It
+ * writes nothing when nothing changes, and nothing at all when one of the
+ * changes cannot be made on the records as they are (an award of an item
+ * the game does not have): its result and vynErrorDetail name the item and
+ * the file. vynGetItem and vynGetSummary read the card, not kept changes.
+ * vynCloseGame drops changes not written (as vynDiscardChanges does). */
+VynResult vynBeginChanges(VynGame* game);
+VynResult vynWriteChanges(VynGame* game);
+void vynDiscardChanges(VynGame* game);
+
+/* Writes "vyn.title". author may be null for none; the title may not be
+ * empty. vynSetTitleUtf8 takes UTF-8 and stores Latin-1, refusing a
+ * character Latin-1 has not (VynErrorNotLatin1, the detail naming it). */
 VynResult vynSetTitle(VynGame* game, const char* title, const char* author);
+VynResult vynSetTitleUtf8(VynGame* game, const char* title, const char* author);
 
 /* Adds an item to "vyn.dat", or changes the points and secret flag of the
  * item of that number (its achieved flag stays). Numbers are 1..50, the
@@ -166,6 +198,8 @@ VynResult vynDefineItem(VynGame* game, int32_t number, int32_t points, int secre
 VynResult vynSetItemAchieved(VynGame* game, int32_t number, int achieved);
 /* vynSetItemAchieved(game, number, 1). */
 VynResult vynAchieveItem(VynGame* game, int32_t number);
+/* Achieves count items in one write (or keeps them for vynWriteChanges). */
+VynResult vynAchieveItems(VynGame* game, const int32_t* numbers, size_t count);
 
 /* Reads one item; VynErrorNoSuchItem when none has that number. */
 VynResult vynGetItem(VynGame* game, int32_t number, VynItem* item);
@@ -184,10 +218,14 @@ VynResult vynGetSummary(VynGame* game, VynSummary* summary);
  * docs/record-format.md lists them): VYN shows the file whose name matches
  * the player's language, else "vyn.desc.default", else the file named by
  * "vyn.lang". A new profile has no language, so give every game
- * "vyn.desc.default" or "vyn.lang". The title holds at most
- * VYN_MAX_ITEM_TITLE bytes, the description at most VYN_MAX_ITEM_DESCRIPTION. */
+ * "vyn.desc.default" or "vyn.lang". The title holds 1 to
+ * VYN_MAX_ITEM_TITLE bytes, the description at most VYN_MAX_ITEM_DESCRIPTION.
+ * The item must be defined (by now, or among the same kept changes).
+ * vynSetItemTextUtf8 takes UTF-8 texts, as vynSetTitleUtf8 does. */
 VynResult vynSetItemText(VynGame* game, const char* language, int32_t number, const char* title,
                          const char* description);
+VynResult vynSetItemTextUtf8(VynGame* game, const char* language, int32_t number, const char* title,
+                             const char* description);
 
 /* Writes "vyn.lang": the language of the texts file that VYN shows when
  * neither the player's language nor "vyn.desc.default" has one. */
@@ -256,6 +294,14 @@ void vynEncodeTextRecord(const VynTextRecord* record, unsigned char bytes[VYN_TE
 /* A plain (not yet scrambled) record; texts longer than their field are
  * cut, and a text that fills its field has no zero byte. */
 void vynMakeTextRecord(int32_t number, const char* title, const char* description, VynTextRecord* record);
+
+/* The names of VYN's own languages (the "@lang" line of each language
+ * file it ships): index 0, 1, ... until null. */
+const char* vynShippedLanguage(size_t index);
+int vynIsShippedLanguage(const char* name);
+/* Whether an item of that number is among items: a text is for an item
+ * the game defines, or no player sees it where the game meant it. */
+int vynItemIsDefined(const VynItem* items, size_t count, int32_t number);
 
 /* The substitution every title and description byte is stored through. */
 unsigned char vynScrambleByte(unsigned char plain);

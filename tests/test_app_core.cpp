@@ -2,8 +2,8 @@
 // keyboard pad, and frames that run with media or font missing.
 #include <unistd.h>
 
-#include "app/keyed_image.h"
-#include "app/media.h"
+#include "state/keyed_image.h"
+#include "state/media.h"
 #include "app/program.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"

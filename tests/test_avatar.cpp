@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "profiles/avatar.h"
 #include "tests/support/test_support.h"
 

@@ -16,7 +16,7 @@
 #include <map>
 #include <set>
 
-#include "app/keyed_image.h"
+#include "state/keyed_image.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
@@ -580,11 +580,23 @@ TEST_F(CreateTest, HostileFilesAreCheckedWithoutHangingOrReadingThemWhole)
     EXPECT_EQ(validate.status, 1) << describe(validate);
     const size_t lines = size_t(std::count(validate.out.begin(), validate.out.end(), '\n'));
     EXPECT_LT(lines, 40u) << validate.out.substr(0, 4000);
-    EXPECT_NE(validate.out.find("is larger than 1048576 bytes"), std::string::npos) << validate.out;
-    EXPECT_NE(validate.out.find("item number 0 is used twice (65535 times)"), std::string::npos) << validate.out;
-    EXPECT_NE(validate.out.find("vyn.title: is not a regular file"), std::string::npos) << validate.out;
-    EXPECT_NE(validate.out.find("001: is not a regular file"), std::string::npos) << validate.out;
+    EXPECT_NE(validate.out.find("vyn.dat: is 524288000 bytes, more than VYN reads: it reads the first 1600 (100 "
+                                "items)"),
+              std::string::npos)
+        << validate.out;
+    EXPECT_NE(validate.out.find("item number 0 is used twice (99 times in this file; the first shown)"),
+              std::string::npos)
+        << validate.out;
+    // The same words in validate and dump for what VYN makes of a pipe.
+    for (const char* name : {"vyn.title", "001", "vyn.icon"}) {
+        const std::string words = std::string(name) + ": is a named pipe, which VYN never reads";
+        EXPECT_NE(validate.out.find(words), std::string::npos) << words << "\n" << validate.out;
+    }
     EXPECT_EQ(dump.status, 0) << describe(dump).substr(0, 4000);
+    for (const char* words : {"vyn.title: is a named pipe, which VYN never reads",
+                              "vyn.icon: is a named pipe, which VYN never reads",
+                              "(and 99 more records alike)"})
+        EXPECT_NE(dump.out.find(words), std::string::npos) << words << "\n" << dump.out.substr(0, 4000);
 }
 
 }  // namespace
@@ -892,6 +904,10 @@ TEST_F(PictureTest, PictureMakesWhatTheKitTakesFromWhatPaintProgramsWrite)
         int width, height;
         uint32_t inside, outside;  // colours expected in and around the disc
         const char* says;
+        const char* key = "";  // --key, "" for none
+    };
+    const auto onKey = [](uint32_t key) {
+        return [key](int x, int y) { return insideDisc(x, y) ? 0xFF2040C0u : 0xFF000000u | key; };
     };
     const Case cases[] = {
         {"a disc on transparency, version 5 header", paintBmp(24, 24, true, disc), false, false, 24, 24, 0x2040C0,
@@ -907,6 +923,17 @@ TEST_F(PictureTest, PictureMakesWhatTheKitTakesFromWhatPaintProgramsWrite)
          false, 24, 24, 0x2040C0, 0xFF00FF, "0 transparent pixels"},
         {"a PNG with transparency", paintBmp(24, 24, true, disc), true, false, 24, 24, 0x2040C0, 0xFF00FF,
          "transparent pixels made magenta"},
+        // Sprites whose see-through colour is a key: named, it becomes magenta.
+        {"a sprite on a white key", paintBmp(24, 24, true, onKey(0xFFFFFF)), false, false, 24, 24, 0x2040C0,
+         0xFF00FF, "(320 of them of the key colour white)", "white"},
+        {"a sprite on a black key", paintBmp(24, 24, false, onKey(0x000000)), false, false, 24, 24, 0x2040C0,
+         0xFF00FF, "(320 of them of the key colour 0,0,0)", "0,0,0"},
+        {"a sprite on any key colour", paintBmp(24, 24, true, onKey(0x33CC66)), false, false, 24, 24, 0x2040C0,
+         0xFF00FF, "320 transparent pixels made magenta", "#33cc66"},
+        // Without the key it stays an opaque block, and the tool says so.
+        {"a sprite on a key not named", paintBmp(24, 24, true, onKey(0xFFFFFF)), false, false, 24, 24, 0x2040C0,
+         0xFFFFFF, "has no transparent pixel, so VYN shows it as an opaque 24 x 24 block: if its background is a "
+                   "key colour, name it with --key COLOUR"},
     };
     const CardRun help = runCard({"picture", "--help"});
     const bool png = help.out.find("PNG") != std::string::npos;
@@ -925,6 +952,10 @@ TEST_F(PictureTest, PictureMakesWhatTheKitTakesFromWhatPaintProgramsWrite)
         std::vector<std::string> args = {"picture", in, out};
         if (c.icon)
             args.push_back("--icon");
+        if (*c.key) {
+            args.push_back("--key");
+            args.push_back(c.key);
+        }
         const CardRun run = runCard(args);
         ASSERT_EQ(run.status, 0) << c.what << "\n" << describe(run);
         EXPECT_NE(run.out.find(c.says), std::string::npos) << c.what << "\n" << run.out;
@@ -979,6 +1010,13 @@ TEST_F(PictureTest, PicturesThatCannotBeMadeAreRefusedWithTheReason)
         EXPECT_NE(run.err.find(in + " "), std::string::npos) << c.what << ": the file is not named\n" << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << "\n" << run.err;
         EXPECT_FALSE(fileExists(out)) << c.what;
+    }
+    writeFile(in, paintBmp(24, 24, true, opaque));
+    for (const char* key : {"purple", "#12345", "256,0,0", "1,2"}) {
+        const CardRun badKey = runCard({"picture", in, out, "--key", key});
+        EXPECT_EQ(badKey.status, 1) << key;
+        EXPECT_NE(badKey.err.find("is not a colour"), std::string::npos) << key << "\n" << badKey.err;
+        EXPECT_FALSE(fileExists(out)) << key;
     }
     const CardRun missing = runCard({"picture", dir.path() + "/none.png", out});
     EXPECT_EQ(missing.status, 1);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
@@ -234,7 +234,11 @@ TEST_F(CutLeftoverTest, AProfileAndTheActiveMarkerAreFoundByOneRule)
         std::string out, err;
         EXPECT_EQ(runProgram({cardTool(), "dump", app.dataRoot}, &out, &err), 0) << err;
         EXPECT_EQ(out.find("profile " + P() + "\n") != std::string::npos, seen != "nothing") << out;
-        EXPECT_NE(out.find("activevyn: " + (active.empty() ? "missing" : "\"" + active + "\"")), std::string::npos)
+        const bool fromLeftover = !state.file && !active.empty();
+        EXPECT_NE(out.find(std::string("activevyn") +
+                           (fromLeftover ? " (from activevyn.new, which VYN reads)" : "") + ": " +
+                           (active.empty() ? "is missing" : "\"" + active + "\"")),
+                  std::string::npos)
             << out;
 
         // The kit.

@@ -185,7 +185,7 @@ TEST_F(DrawingTest, WideMessagesGetA250PixelBox)
     const std::string text(50, 'W');
     ASSERT_GT(textWidth(text.c_str(), app.smallFont), 250);
     drawMessageBox(text.c_str());
-    // Below the text, which runs on past the box's right edge.
+    // Below the text, which is broken and shortened to stay inside.
     EXPECT_EQ(pixelAt(35, 131), mapped(255, 255, 255));
     EXPECT_EQ(pixelAt(34, 131), (Rgb{0, 0, 0}));
     EXPECT_EQ(pixelAt(284, 131), mapped(255, 255, 255));

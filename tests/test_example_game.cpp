@@ -7,7 +7,7 @@
 #include <iostream>
 #include <map>
 
-#include "app/media.h"
+#include "state/media.h"
 #include "app/program.h"
 #include "profiles/profile_list.h"
 #include "sdk/files.h"
@@ -112,6 +112,44 @@ TEST_F(ExampleGame, BuildsWithGccAndTccAndWritesWhatValidatePasses)
     EXPECT_EQ(summary.achievedCount, 1);
     EXPECT_EQ(summary.itemCount, 2);
     EXPECT_EQ(summary.favouriteScore, 2);
+}
+
+// The document's own desktop compile line, taken from the document and run
+// in a game's folder laid out as it says (the console line is the console
+// build's check arm.doc_example, which runs the game under qemu-arm).
+TEST_F(ExampleGame, BuildsWithTheDocumentsOwnCompileLine)
+{
+    const std::string doc = readFile(VYN_SOURCE_DIR "/docs/record-format.md");
+    const std::string marker = "\n    gcc ";
+    const size_t at = doc.find(marker);
+    ASSERT_NE(at, std::string::npos) << "no desktop compile line in docs/record-format.md";
+    const std::string line = doc.substr(at + 5, doc.find('\n', at + 1) - at - 5);
+    std::vector<std::string> words;
+    for (size_t from = 0; from < line.size();) {
+        const size_t end = std::min(line.find(' ', from), line.size());
+        if (end > from)
+            words.push_back(line.substr(from, end - from));
+        from = end + 1;
+    }
+    ASSERT_GE(words.size(), 3u) << line;
+    const std::string folder = work.path() + "/game";
+    makeDir(folder);
+    makeDir(folder + "/sdk");
+    for (const char* name : {"vyn_sdk.h", "vyn_sdk.c"})
+        writeFile(folder + "/sdk/" + name, readFile(VYN_SOURCE_DIR "/sdk/" + std::string(name)));
+    writeFile(folder + "/starfall.c", readFile(source));
+    words.insert(words.begin() + 1, "-Werror");
+    // In the game's folder, as the line's relative names want.
+    std::vector<std::string> inFolder = {"sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", folder};
+    inFolder.insert(inFolder.end(), words.begin(), words.end());
+    std::string said, complaint;
+    ASSERT_EQ(runProgram(inFolder, &said, &complaint), 0) << line << "\n" << complaint;
+    const std::string card = work.path() + "/card";
+    makeCard(card, "English");
+    std::string out;
+    ASSERT_EQ(run({folder + "/starfall", card}), 0);
+    ASSERT_EQ(run({folder + "/starfall", card}, &out), 0);
+    EXPECT_EQ(out, "10 of 50 points\n");
 }
 
 // The program's own screen, saved the way preview saves its pictures.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/keyed_image.h"
-#include "app/media.h"
+#include "state/keyed_image.h"
+#include "state/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"

@@ -18,7 +18,7 @@
 
 #include "actions/discovery.h"
 #include "actions/menu_actions.h"
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/program.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_config.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "render/draw.h"
 #include "render/keyboard.h"
 #include "tests/support/test_support.h"

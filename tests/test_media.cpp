@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "profiles/avatar.h"
 #include "support/test_support.h"
 #include "tools/media/encoders.h"

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "actions/discovery.h"
-#include "app/app_state.h"
-#include "app/media.h"
+#include "state/app_state.h"
+#include "state/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
 #include "platform/buttons.h"
-#include "profiles/profile.h"
+#include "state/profile.h"
 #include "profiles/profile_list.h"
 #include "render/keyboard.h"
 #include "render/prompts.h"

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "actions/discovery.h"
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "i18n/string_table.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_config.h"

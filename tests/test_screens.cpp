@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/media.h"
+#include "state/media.h"
 #include "i18n/string_table.h"
 #include "platform/buttons.h"
 #include "profiles/profile_list.h"

@@ -263,6 +263,7 @@ TEST_F(KitTest, AGameFolderThatIsAFileIsRefused)
 TEST_F(KitTest, TextsAreCheckedBeforeAnythingIsWritten)
 {
     open();
+    ASSERT_EQ(vynDefineItem(game, 1, 10, 0), VynOk);
     // Opening made the game's folder, and left the marker before it did.
     ASSERT_TRUE(fileExists(profilePath + "update"));
     ASSERT_EQ(std::remove((profilePath + "update").c_str()), 0);
@@ -425,12 +426,14 @@ TEST_F(KitTest, TheMarkerComesBeforeTheFirstChange)
 {
     open();
     ASSERT_EQ(std::remove((profilePath + "update").c_str()), 0);
-    // The summary cannot be written (a folder holds its temporary name),
-    // but vyn.dat was, and the marker before it.
+    // The summary cannot be written (a folder holds its temporary name):
+    // the marker was left before, and neither file is replaced, since the
+    // two go to the card together or not at all.
     makeDir(profilePath + "mygame/vyn.summary.new");
     makeDir(profilePath + "mygame/vyn.summary.new/keep");
     EXPECT_EQ(vynDefineItem(game, 1, 10, 0), VynErrorWrite);
-    EXPECT_EQ(file("vyn.dat").size(), 16u);
+    EXPECT_FALSE(fileExists(profilePath + "mygame/vyn.dat"));
+    EXPECT_FALSE(fileExists(profilePath + "mygame/vyn.dat.new"));
     EXPECT_TRUE(fileExists(profilePath + "update"));
 }
 
@@ -524,7 +527,7 @@ TEST_F(KitTest, FailuresNameTheFileAndTheCause)
         {"a folder where texts belong", [&] { return vynSetItemText(game, "English", 1, "x", "y"); }, VynErrorRead,
          profilePath + "mygame/vyn.desc.English is a folder, not a file"},
         {"a file that cannot be replaced", [&] { return vynSetTitle(game, "Star Fall", "Nova"); }, VynErrorWrite,
-         "cannot write " + profilePath + "mygame/vyn.title: "},
+         "cannot write " + profilePath + "mygame/vyn.title.new: "},
         {"a picture that is not there", [&] { return vynSetGameIcon(game, (root.path() + "/none.bmp").c_str()); },
          VynErrorRead, "cannot read " + root.path() + "/none.bmp: No such file or directory"},
         {"a profile without its vyn.cfg", [&] { return vynOpenGame(rootPath.c_str(), "vyn_bob", "g", &other); },
@@ -537,7 +540,7 @@ TEST_F(KitTest, FailuresNameTheFileAndTheCause)
          },
          VynErrorActiveProfile, rootPath + "activevyn ends its line with a carriage return"},
         {"a text too long", [&] { return vynSetTitle(game, std::string(1001, 'x').c_str(), nullptr); },
-         VynErrorTextTooLong, ""},
+         VynErrorTextTooLong, "the game's title (vyn.title): 1001 bytes, at most 1000"},
         {"a success", [&] { return vynSetItemPictureData(game, 1, bmp.data(), bmp.size()); }, VynOk, ""},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/media.h"
+#include "state/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"

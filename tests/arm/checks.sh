@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The console build's checks on the ARM programs under user-mode emulation.
-#   checks.sh card_tool | session | sdk_game | package | program_without_buttons
+#   checks.sh card_tool | session | sdk_game | doc_example | package | program_without_buttons
 #             | standin | traces | instructions | frames SCENARIO
 # The environment (set by CTest) names the emulator command (VYN_ARM_RUNNER),
 # the ARM programs, the runtime folder, and the host build they are compared
 # with (VYN_HOST_BUILD, a build with VYN_CONSOLE_CHECKS=ON).
 set -eu
 
-check=${1:?usage: checks.sh card_tool|session|sdk_game|package|program_without_buttons|standin|traces|instructions|frames SCENARIO}
+check=${1:?usage: checks.sh card_tool|session|sdk_game|doc_example|package|program_without_buttons|standin|traces|instructions|frames SCENARIO}
 read -r -a arm <<< "$VYN_ARM_RUNNER"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -194,6 +194,54 @@ GAME
     fail "the document's example game failed: $(cat "$work/starfall.txt")"
   "${arm[@]}" "$VYN_ARM_CARD" validate "$work/arm-card" > "$work/validate.txt" ||
     { cat "$work/validate.txt"; fail "the ARM card tool finds the example game's records invalid"; }
+  ;;
+
+doc_example)
+  # The example game of docs/record-format.md built with the document's own
+  # compile lines, taken from the document, in a game's folder laid out as
+  # the document says (sdk/ with the kit's header and .c, and the console
+  # package's libvynsdk.a); the console build runs under qemu-arm with the
+  # console's kernel version, and writes what the desktop build writes.
+  need_host
+  doc="$VYN_SOURCE_DIR/docs/record-format.md"
+  game="$work/game"
+  mkdir -p "$game/sdk"
+  cp "$VYN_SOURCE_DIR/sdk/vyn_sdk.h" "$VYN_SOURCE_DIR/sdk/vyn_sdk.c" "$VYN_ARM_SDK_LIB" "$game/sdk/"
+  sed -n '/^```c$/,/^```$/p' "$doc" | sed '1d;$d' > "$game/starfall.c"
+  host_line=$(sed -n 's/^    \(gcc .* -o starfall starfall\.c .*\)$/\1/p' "$doc" | head -1)
+  arm_line=$(sed -n 's/^    \(\S*arm-vyn-gcc .* -o starfall\.gpe starfall\.c .*\)$/\1/p' "$doc" | head -1)
+  [ -n "$host_line" ] && [ -n "$arm_line" ] || { fail "docs/record-format.md has no compile lines for the example"; exit 1; }
+  read -r -a arm_cc <<< "$VYN_ARM_CC"
+  # The document names the wrapper where console-setup puts it; a build
+  # whose libraries are elsewhere (VYN_WIZ_SYSROOT) has it there.
+  read -r -a words <<< "$arm_line"
+  [ -x "${words[0]}" ] || words[0]=${arm_cc[0]}
+  read -r -a host_words <<< "$host_line"
+  echo "host:    ${host_words[*]}"
+  echo "console: ${words[*]}"
+  (cd "$game" && "${host_words[@]}") || { fail "the document's desktop line does not build the example"; exit 1; }
+  (cd "$game" && "${words[@]}") || { fail "the document's console line does not build the example"; exit 1; }
+  [ "$(od -An -tu2 -j18 -N2 "$game/starfall.gpe" | tr -d ' ')" = 40 ] || fail "starfall.gpe is not an ARM program"
+  if file "$game/starfall.gpe" 2>/dev/null | grep -q 'dynamically linked'; then
+    fail "starfall.gpe is linked dynamically: the console has no C library to lend it"
+  fi
+  "$host_card" demo "$work/reference" > /dev/null
+  rm -rf "$work/reference/vyn_alex/starfall"
+  for side in host arm; do
+    rm -rf "$work/card"
+    cp -a "$work/reference" "$work/card"
+    if [ "$side" = host ]; then run=("$game/starfall"); else run=("${arm[@]}" "$game/starfall.gpe"); fi
+    for start in 1 2; do
+      "${run[@]}" "$work/card" > "$work/$side-$start.txt" 2>&1 ||
+        fail "the $side example failed: $(cat "$work/$side-$start.txt")"
+    done
+    mv "$work/card" "$work/$side-card"
+  done
+  same_output "$work/host-2.txt" "$work/arm-2.txt" "the example's messages"
+  grep -q '^10 of 50 points$' "$work/arm-2.txt" || fail "the ARM example says: $(cat "$work/arm-2.txt")"
+  same_tree "$work/host-card/vyn_alex/starfall" "$work/arm-card/vyn_alex/starfall" "the example's records"
+  "${arm[@]}" "$VYN_ARM_CARD" validate "$work/arm-card" > "$work/validate.txt" ||
+    { cat "$work/validate.txt"; fail "the ARM card tool finds the example's records invalid"; }
   ;;
 
 package)

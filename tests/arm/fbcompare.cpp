@@ -20,7 +20,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 int main(int argc, char** argv)
 {

@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/media.h"
+#include "state/app_state.h"
+#include "state/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"

@@ -15,6 +15,11 @@
 #     through the kit, which mends its own summary a cut left behind its
 #     items and touches no other game (vyn-crash-driver reopen);
 #   - after create --replace the game is the old one or the new one, whole.
+# kit-first-start is the first start of the example game of
+# docs/record-format.md, built from the document: at every cut, and with the
+# card full from several of its writes on, the program shows the game not at
+# all or with all its items, never with more points than the run gives; and
+# the game's next start ends with its whole description.
 #
 #   crash_check.sh BUILD_DIR [--every N] [PATH...]
 #
@@ -41,7 +46,7 @@ command -v strace >/dev/null || { echo "crash-check: strace is missing: run scri
 all_paths=(import save-new save-existing shutdown-marker delete-profile delete-game
   kit-open kit-title kit-define kit-redefine kit-achieve kit-unachieve kit-favourite kit-add-favourite
   kit-text kit-default-text kit-language kit-picture kit-picture-data kit-icon kit-icon-data
-  card-create card-create-replace card-achieve)
+  kit-first-start card-create card-create-replace card-achieve)
 paths=("$@")
 [ ${#paths[@]} -gt 0 ] || paths=("${all_paths[@]}")
 
@@ -58,12 +63,21 @@ cp "$work/demo/vyn_alex/mazerun/001" "$work/picture.bmp"
 . "$(dirname "$0")/crash_game.sh"
 description newgame >"$work/new.json"
 description mazerun >"$work/replace.json"
+# The document's example game, as a developer builds it.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+sed -n '/^```c$/,/^```$/p' "$source_dir/docs/record-format.md" | sed '1d;$d' >"$work/starfall.c"
+cc -O2 -I "$source_dir/sdk" -o "$work/starfall" "$work/starfall.c" "$source_dir/sdk/vyn_sdk.c" ||
+  { echo "crash-check: the document's example game does not build" >&2; exit 2; }
+# What the example's first start gives: 2 items worth 50, item 1 (10 points)
+# achieved.
+first_start_shown="starfall 2 50 10"
 
 command_of() {
   case "$1" in
     card-create) echo "$card_tool create --root $card --profile vyn_alex $work/new.json" ;;
     card-create-replace) echo "$card_tool create --replace --root $card --profile vyn_alex $work/replace.json" ;;
     card-achieve) echo "$card_tool achieve --root $card --profile vyn_alex mazerun 4 6" ;;
+    kit-first-start) echo "$work/starfall $card" ;;
     *) echo "$driver run $card $1" ;;
   esac
 }
@@ -79,9 +93,22 @@ game_files() {
   (cd "$card" && find . -mindepth 3 -path './vyn_*' -type f -print0 | sort -z | xargs -0 -r md5sum)
 }
 
+# The example game's files, as the next start leaves them: every byte but
+# the play count in the summary (one or two plays, by where the cut came).
+starfall_digest() {
+  (cd "$card/vyn_alex/starfall" 2>/dev/null || exit 0
+   for f in $(ls -A | sort); do
+     if [ "$f" = vyn.summary ]; then echo "$(head -c 16 "$f" | md5sum | cut -c1-32)  $f"; else md5sum "$f"; fi
+   done)
+}
+
 # Checks the card a run left; prints why not and returns 1 when it fails.
 check_card() {
   local path=$1 out
+  if [ "$path" = kit-first-start ] && ! out=$("$driver" shown "$card" $first_start_shown 2>&1); then
+    echo "    as the program shows it: $(echo "$out" | head -3)"
+    return 1
+  fi
   if ! out=$("$card_tool" validate "$card" 2>&1); then
     echo "    as left: $(echo "$out" | grep '^error' | head -3)"
     return 1
@@ -103,6 +130,14 @@ check_card() {
     echo "    when the game opens again: $(echo "$out" | head -3)"
     return 1
   fi
+  if [ "$path" = kit-first-start ]; then
+    "$work/starfall" "$card" >/dev/null 2>"$work/again.err"
+    if [ "$(starfall_digest)" != "$(cat "$work/described.digest")" ]; then
+      echo "    the game's next start leaves another description: $(head -2 "$work/again.err")"
+      starfall_digest | diff "$work/described.digest" - | head -4 | sed 's/^/      /'
+      return 1
+    fi
+  fi
   if [ "$path" = card-create-replace ] && [ -s "$work/replaced.digest" ]; then
     out=$(cd "$card/vyn_alex/mazerun" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r md5sum)
     if [ "$out" != "$(cat "$work/replaced.digest")" ] && [ "$out" != "$(cat "$work/original.digest")" ]; then
@@ -120,6 +155,12 @@ for path in "${paths[@]}"; do
   rm -rf "$template"
   cp -a "$work/demo" "$template"
   "$driver" prepare "$template" "$path" || exit 2
+  # A first start is one on a card without the game (its totals recounted).
+  if [ "$path" = kit-first-start ]; then
+    rm -rf "$template/vyn_alex/starfall"
+    : >"$template/vyn_alex/update"
+    "$driver" run "$template" import || exit 2
+  fi
   "$driver" snapshot "$template" >"$work/snapshot" || exit 2
   cmd=$(command_of "$path")
 
@@ -131,6 +172,13 @@ for path in "${paths[@]}"; do
   if ! strace -o "$work/trace" -qq -y -e trace="$changing" $cmd >/dev/null 2>"$work/run.err"; then
     echo "crash-check: $path does not run through: $(head -3 "$work/run.err")" >&2
     exit 2
+  fi
+  # The example game's whole description, after a second start.
+  if [ "$path" = kit-first-start ]; then
+    rm -rf "$work/described"
+    cp -a "$card" "$work/described"
+    "$work/starfall" "$work/described" >/dev/null 2>&1
+    (card="$work/described"; starfall_digest) >"$work/described.digest"
   fi
   # What the uncut run made of the game, once a start has looked at it.
   if [ "$path" = card-create-replace ]; then
@@ -183,6 +231,23 @@ for path in "${paths[@]}"; do
       cat "$work/why"
     fi
   done <"$work/cuts"
+  # A full card: every write from the k-th on fails, at a few k.
+  if [ "$path" = kit-first-start ]; then
+    writes=$(awk '$1 == "write" { print $2 }' "$work/cuts")
+    nwrites=$(echo "$writes" | wc -l)
+    for at in 1 $((nwrites / 3)) $((2 * nwrites / 3)) "$nwrites"; do
+      [ "$at" -ge 1 ] || continue
+      occurrence=$(echo "$writes" | sed -n "${at}p")
+      tried=$((tried + 1))
+      fresh_card
+      strace -o /dev/null -qq -e trace=write -e inject="write:error=ENOSPC:when=$occurrence+" $cmd >/dev/null 2>&1
+      if ! check_card "$path" >"$work/why"; then
+        failed=$((failed + 1))
+        echo "  $path: the card full from write #$occurrence on leaves a bad card:"
+        cat "$work/why"
+      fi
+    done
+  fi
   line=$(printf '%-22s %4d cut points, %4d tried, %3d failed' "$path" "$count" "$tried" "$failed")
   echo "$line"
   summary+="$line"$'\n'

@@ -10,9 +10,14 @@
 //   vyn-crash-driver check    ROOT PATH SNAPSHOT
 //                                         start as the program does and
 //                                         check what it finds
+//   vyn-crash-driver shown    ROOT GAME ITEMS MAXPOINTS POINTS
+//                                         what the program shows of GAME is
+//                                         never less than ITEMS items worth
+//                                         MAXPOINTS, nor more than POINTS
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -24,10 +29,11 @@
 
 #include "actions/discovery.h"
 #include "actions/menu_actions.h"
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/program.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
+#include "records/game_files.h"
 #include "records/record_store.h"
 #include "screens/profile_editor.h"
 #include "sdk/card_limits.h"
@@ -194,7 +200,9 @@ bool sameTotals(const ProfileTotals& a, const Profile& p)
 void checkKitReopens(const std::string& root, const std::string& path,
                      const std::function<void(const std::string&)>& problem)
 {
-    const std::string folder = path == "kit-open" || path == "card-create" ? "newgame" : gameName;
+    const std::string folder = path == "kit-first-start" || path == "example-game" ? "starfall"
+                               : path == "kit-open" || path == "card-create" ? "newgame"
+                                                                             : gameName;
     const std::string profilePath = root + profileName + "/";
     if (!isFolder(profilePath + folder))
         return;
@@ -301,11 +309,57 @@ int check(const std::string& root, const std::string& path, const std::string& s
 int reopen(const std::string& root, const std::string& path)
 {
     int failures = 0;
-    if (path.compare(0, 4, "kit-") == 0 || path.compare(0, 5, "card-") == 0)
+    if (path.compare(0, 4, "kit-") == 0 || path.compare(0, 5, "card-") == 0 || path == "example-game")
         checkKitReopens(root, path, [&](const std::string& what) {
             std::cerr << "crash-check: " << what << "\n";
             ++failures;
         });
+    return failures == 0 ? 0 : 1;
+}
+
+// A game's first start cut at any point: the program, starting next, shows
+// the game either not at all or with every item of its description, and
+// never with more points than the whole first start gives. A summary
+// counts in the totals even where no "vyn.dat" lists the game.
+int shown(const std::string& root, const std::string& game, int items, int maxPoints, int points)
+{
+    startLikeTheProgram(root);
+    app.currentProfile = profileIndex(profileName);
+    if (app.currentProfile < 0)
+        return fail("no profile " + std::string(profileName));
+    if (hasPendingUpdate())
+        rebuildRecordSummary();
+    int failures = 0;
+    auto problem = [&](const std::string& what) {
+        std::cerr << "crash-check: " << game << " " << what << "\n";
+        ++failures;
+    };
+    const std::string folder = root + profileName + "/" + game + "/";
+    std::string bytes;
+    if (readCardFile(folder + "vyn.summary", gameSummaryBytes + 1, WholeWhen::Size20, bytes)) {
+        const GameSummary s = parseGameSummary(bytes);
+        if (s.itemCount != items || s.maxPoints != maxPoints)
+            problem("counts " + std::to_string(s.itemCount) + " items worth " + std::to_string(s.maxPoints) +
+                    " in the totals, not " + std::to_string(items) + " worth " + std::to_string(maxPoints));
+        if (s.points > points)
+            problem("counts " + std::to_string(s.points) + " points, more than " + std::to_string(points));
+    }
+    buildGameList();
+    for (size_t i = 0; i < app.gameList.size(); ++i) {
+        if (app.gameList[i] != game)
+            continue;
+        app.currentGame = int(i);
+        loadGameSummary();
+        const GameSummary& s = app.gameRecord.summary;
+        std::string dat;
+        readCardFile(folder + "vyn.dat", maxItemFileBytes, WholeWhen::Records16, dat);
+        const size_t listed = parseRecordItems(dat).size();
+        if (listed != size_t(items) || s.itemCount != items)
+            problem("is listed with " + std::to_string(listed) + " items in its grid and " +
+                    std::to_string(s.itemCount) + " in its summary, not " + std::to_string(items));
+        if (s.points > points)
+            problem("is shown with " + std::to_string(s.points) + " points, more than " + std::to_string(points));
+    }
     return failures == 0 ? 0 : 1;
 }
 
@@ -341,5 +395,7 @@ int main(int argc, char** argv)
         return check(root, path, argv[4]);
     if (command == "reopen")
         return reopen(root, path);
+    if (command == "shown" && argc >= 7)
+        return shown(root, path, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
     return fail("unknown command " + command);
 }

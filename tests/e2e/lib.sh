@@ -5,7 +5,19 @@ set -u
 
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# e2e_setup [vyn] [vyn-card] [ann]: a private Xvfb and an empty card; each
+# program named must be built in the runtime folder and is then in $vyn or
+# $card; "ann" puts one English profile, Ann, on the card (folder vyn_ann).
 e2e_setup() {
+  local want
+  for want in "$@"; do
+    case $want in
+      vyn) vyn="$VYN_RUNTIME/vyn"; [ -x "$vyn" ] || e2e_fail "$vyn is not built" ;;
+      vyn-card) card="$VYN_RUNTIME/vyn-card"; [ -x "$card" ] || e2e_fail "$card is not built" ;;
+      ann) ;;
+      *) e2e_fail "e2e_setup: no such thing to set up: $want" ;;
+    esac
+  done
   for t in Xvfb xdotool import; do
     command -v $t >/dev/null || e2e_fail "$t is missing (make setup installs it)"
   done
@@ -42,6 +54,11 @@ e2e_setup() {
   [ -n "$n" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$n"
   E2E_APP=""
+  for want in "$@"; do
+    [ "$want" = ann ] || continue
+    mkdir -p "$E2E_ROOT/vyn_ann"
+    printf 'lang=English\r\nname=Ann\r\nbase=01\r\n' >"$E2E_ROOT/vyn_ann/vyn.cfg"
+  done
 }
 
 e2e_cleanup() {

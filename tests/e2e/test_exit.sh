@@ -1,12 +1,7 @@
 # Leaving the program: the hand-over at exit and its statuses, closing the
 # window, and the console build's refusal to run without its buttons.
 source "$VYN_E2E_LIB"
-e2e_setup
-vyn="$VYN_RUNTIME/vyn"
-[ -x "$vyn" ] || e2e_fail "$vyn is not built"
-
-mkdir -p "$E2E_ROOT/vyn_ann"
-printf 'lang=English\r\nname=Ann\r\nbase=01\r\n' >"$E2E_ROOT/vyn_ann/vyn.cfg"
+e2e_setup vyn ann
 
 # Menu, down twice to "leave", accept, then any button: a menu program that
 # cannot start makes the status 1.

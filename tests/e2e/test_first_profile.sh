@@ -3,9 +3,7 @@
 # chosen, saved; then leaving through the menu, and the next start showing
 # the same player in the same language.
 source "$VYN_E2E_LIB"
-e2e_setup
-vyn="$VYN_RUNTIME/vyn"
-[ -x "$vyn" ] || e2e_fail "$vyn is not built"
+e2e_setup vyn
 
 # The editor's language row steps through the catalogue in the order the
 # program lists "lang/": find how many steps from the start reach Deutsch.

@@ -2,11 +2,7 @@
 # exactly what the window shows above the button legend (the picture is
 # taken before the legend, the message box and the menu are drawn).
 source "$VYN_E2E_LIB"
-e2e_setup
-vyn="$VYN_RUNTIME/vyn"
-card="$VYN_RUNTIME/vyn-card"
-[ -x "$vyn" ] || e2e_fail "$vyn is not built"
-[ -x "$card" ] || e2e_fail "$card is not built"
+e2e_setup vyn vyn-card
 "$card" demo "$E2E_ROOT" >/dev/null || e2e_fail "the card tool could not write the demo card"
 profile=$(cat "$E2E_ROOT/activevyn")
 [ -n "$profile" ] || e2e_fail "the demo card names no active profile"

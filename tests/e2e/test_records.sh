@@ -2,14 +2,7 @@
 # imported at start, browsed item by item with the pad and by touch, then
 # deleted through the record menu, leaving no trace of the game on the card.
 source "$VYN_E2E_LIB"
-e2e_setup
-vyn="$VYN_RUNTIME/vyn"
-card="$VYN_RUNTIME/vyn-card"
-[ -x "$vyn" ] || e2e_fail "$vyn is not built"
-[ -x "$card" ] || e2e_fail "$card is not built"
-
-mkdir -p "$E2E_ROOT/vyn_ann"
-printf 'lang=English\r\nname=Ann\r\nbase=01\r\n' >"$E2E_ROOT/vyn_ann/vyn.cfg"
+e2e_setup vyn vyn-card ann
 
 # Twelve items worth 5 n points each, the first four achieved, the sixth a
 # secret: 4 of 12 achieved, 50 of 390 points.

@@ -3,12 +3,7 @@
 # a relative data root still means the folder it was started from; without
 # its files beside it, it says which folder it searched and ends non-zero.
 source "$VYN_E2E_LIB"
-e2e_setup
-vyn="$VYN_RUNTIME/vyn"
-[ -x "$vyn" ] || e2e_fail "$vyn is not built"
-
-mkdir -p "$E2E_ROOT/vyn_ann"
-printf 'lang=English\r\nname=Ann\r\nbase=01\r\n' >"$E2E_ROOT/vyn_ann/vyn.cfg"
+e2e_setup vyn ann
 
 # In its own folder, as the README starts it.
 e2e_start "$vyn"

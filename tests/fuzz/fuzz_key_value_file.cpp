@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "records/game_files.h"
 #include "records/ranking.h"
 #include "sdk/formats.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
 #include "sdk/formats.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "profiles/active_profile.h"
 #include "sdk/formats.h"
 #include "tests/fuzz/support.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "records/game_files.h"
 #include "sdk/formats.h"
 #include "tests/fuzz/support.h"

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 
 static int removeEntry(const char* path, const struct stat*, int, struct FTW*)

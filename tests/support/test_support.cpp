@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/media.h"
+#include "state/media.h"
 #include "app/program.h"
 #include "i18n/language_catalog.h"
 #include "i18n/string_table.h"

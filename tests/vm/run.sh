@@ -30,6 +30,12 @@
 #   memory    VYN's peak memory on a card of 100 players with 50 games each
 #   cuts      power cuts on FAT in every write path (tests/vm/cuts.sh), or
 #             in those VYN_VM_CUT_PATHS names (e.g. "delete-game kit-open")
+#   states    the crash states of every write path, from qemu's log of the
+#             card's writes (tests/vm/crash-states.sh): every 25th state
+#             and one started in the double per path unless
+#             VYN_VM_STATES_EVERY and VYN_VM_STATES_STARTS say otherwise
+#             (make console-crash-states checks them all); the paths
+#             VYN_VM_STATES_PATHS names, or all
 #
 # WIZBUILD and WIZHOSTBUILD name the console build's folders (default
 # build-wiz and build-wiz-host, made by `make console`), VYN_WIZ_VM the
@@ -297,7 +303,10 @@ for check in "${checks[@]}"; do
     probe) probe_check ;;
     memory) memory_check ;;
     cuts) bash tests/vm/cuts.sh "$work" ${VYN_VM_CUT_PATHS:-} || { failed=1; check_failed=1; } ;;
-    *) vm_fail "unknown check '$check' (boot, walk, display, probe, seccomp, kill, memory, cuts)" ;;
+    states)
+      VYN_VM_STATES_EVERY=${VYN_VM_STATES_EVERY:-25} VYN_VM_STATES_STARTS=${VYN_VM_STATES_STARTS:-1} \
+        bash tests/vm/crash-states.sh "$work" ${VYN_VM_STATES_PATHS:-} || { failed=1; check_failed=1; } ;;
+    *) vm_fail "unknown check '$check' (boot, walk, display, probe, seccomp, kill, memory, cuts, states)" ;;
   esac
   echo "== $check: $([ "$check_failed" = 0 ] && echo passed || echo FAILED) in $((SECONDS - start)) s"
 done

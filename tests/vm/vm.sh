@@ -91,10 +91,17 @@ vm_start() {
   mkdir -p "$run"
   rm -f "$run"/serial.* "$run"/mon.*
   mkfifo "$run/serial.in" "$run/serial.out" "$run/mon.in" "$run/mon.out"
-  local drive
+  local drive card="format=raw,file=$image"
+  # With vm_card_log=FILE, qemu's blklogwrites driver sits between the card
+  # and its image and logs every write, flush and FUA into FILE (the format
+  # of Linux's dm-log-writes), counting each entry in its header at once.
+  if [ -n "${vm_card_log:-}" ]; then
+    : > "$vm_card_log"
+    card="driver=blklogwrites,file.driver=file,file.filename=$image,log.driver=file,log.filename=$vm_card_log,log-super-update-interval=1"
+  fi
   case $vm_card_bus in
-    sd) drive=(-drive "if=sd,format=raw,file=$image") ;;
-    scsi) drive=(-drive "if=scsi,format=raw,file=$image") ;;
+    sd) drive=(-drive "if=sd,$card") ;;
+    scsi) drive=(-drive "if=scsi,$card") ;;
     *) vm_fail "VYN_VM_CARD_BUS must be sd or scsi" ;;
   esac
   # Sound goes nowhere unless the check records it.

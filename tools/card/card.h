@@ -83,9 +83,9 @@ void achieveItems(const std::string& root, const std::string& profile, const std
 // Prints a card, profile or game folder in readable form.
 void dumpFolder(const std::string& path, std::string& out);
 
-// The most of any one file that dump and validate read: far beyond what
-// VYN or the kit write (65,536 items), so that a huge or endless file costs
-// the tool a bounded amount of memory and time.
+// How far validate looks into a text file for the lines past what VYN
+// reads (dump and validate otherwise read as far as VYN does): a huge or
+// endless file costs the tool a bounded amount of memory and time.
 constexpr size_t maxCheckedFileBytes = 1u << 20;
 
 // Checks a whole card; returns the number of errors (warnings do not count).

@@ -10,26 +10,9 @@
 #include "sdk/bmp_check.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
+#include "tools/card/card_reading.h"
 
 namespace {
-
-// A file as far as the tool reads any (a pipe or device reads as missing).
-bool readCheckedPrefix(const std::string& path, std::string& bytes)
-{
-    return readFilePrefix(path, maxCheckedFileBytes, bytes);
-}
-
-// A card file as VYN and the kit read it: where a cut left only a whole
-// "<name>.new", that one, and `from` says so (" (from <name>.new)").
-bool readCheckedCardFile(const std::string& path, WholeWhen whole, std::string& bytes, std::string& from)
-{
-    from.clear();
-    if (!readCardFile(path, maxCheckedFileBytes, whole, bytes))
-        return false;
-    if (!pathExists(path))
-        from = ", from " + path.substr(path.rfind('/') + 1) + ".new";
-    return true;
-}
 
 bool isGameFolder(const std::string& folder)
 {
@@ -38,25 +21,11 @@ bool isGameFolder(const std::string& folder)
            cardFileExists(folder + "vyn.title", WholeWhen::EndsInLine);
 }
 
-// "<name>" for a leftover "<name>.new" whose file is missing, so that it is
-// shown as the file it stands for; "" for any other name.
-std::string leftoverOf(const std::string& folder, const std::string& name)
+std::string pictureInfo(const CardFileView& view)
 {
-    const std::string suffix = ".new";
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return std::string();
-    const std::string file = name.substr(0, name.size() - suffix.size());
-    return pathExists(folder + file) ? std::string() : file;
-}
-
-std::string pictureInfo(const std::string& path)
-{
-    std::string bytes;
-    if (!readCheckedPrefix(path, bytes))
-        return "unreadable";
     int w = 0, h = 0;
-    if (!bmpSize(bytes, w, h))
-        return "not a BMP: " + bmpProblem(bytes);
+    if (!bmpSize(view.bytes, w, h))
+        return "not a BMP: " + bmpProblem(view.bytes);
     return std::to_string(w) + " x " + std::to_string(h) + " BMP";
 }
 
@@ -72,82 +41,145 @@ void line(std::string& out, int indent, const std::string& text)
     out += std::string(size_t(indent) * 2, ' ') + text + "\n";
 }
 
+// Lines alike in a row (a file of junk, or of zeros) are said once, with
+// how many more follow.
+struct AlikeLines {
+    std::string& out;
+    int indent;
+    std::string previous;
+    size_t alike = 0;
+    void add(const std::string& text)
+    {
+        if (text == previous) {
+            ++alike;
+            return;
+        }
+        flush();
+        line(out, indent, text);
+        previous = text;
+    }
+    void flush()
+    {
+        if (alike > 0)
+            line(out, indent, "(and " + std::to_string(alike) + " more records alike)");
+        alike = 0;
+    }
+};
+
 void dumpKeyValues(std::string& out, int indent, const std::string& bytes)
 {
     for (const KeyValueLine& kv : parseKeyValueText(bytes))
         line(out, indent, utf8FromLatin1(kv.key) + " = " + quoted(kv.value));
 }
 
+// A file's heading, as VYN reads it: "vyn.dat (32 bytes, from vyn.dat.new,
+// which VYN reads)" and, when it is read, what follows the colon; else what
+// stands there and what VYN makes of it (unread). The lines after it say
+// how much VYN reads of a large file and name a leftover a cut made.
+bool dumpFileHead(std::string& out, int indent, const std::string& name, const CardFileView& view,
+                  const std::string& read, const std::string& unread, bool showSize = true)
+{
+    const bool readable = view.entry == CardEntry::File || view.entry == CardEntry::FromLeftover;
+    std::string head = utf8FromLatin1(name);
+    if (readable) {
+        std::string inBrackets = showSize ? std::to_string(view.size) + " bytes" : std::string();
+        const std::string from = entryWords(view, name);
+        if (!from.empty())
+            inBrackets += (inBrackets.empty() ? "" : ", ") + from;
+        if (!inBrackets.empty())
+            head += " (" + inBrackets + ")";
+        head += ":" + (read.empty() ? std::string() : " " + read);
+    } else {
+        head += ": " + entryWords(view, name) + (unread.empty() ? std::string() : " (" + unread + ")");
+    }
+    line(out, indent, head);
+    for (const std::string& more : {linkWords(view), limitWords(view, name)})
+        if (!more.empty())
+            line(out, indent + 1, "(" + utf8FromLatin1(name) + " " + more + ")");
+    const std::string leftover = leftoverWords(view, name);
+    if (!leftover.empty())
+        line(out, indent + 1, "(" + utf8FromLatin1(leftover) + ")");
+    return readable;
+}
+
 void dumpGame(const std::string& folder, int indent, std::string& out)
 {
     line(out, indent, "game " + utf8FromLatin1(folder));
     ++indent;
-    std::string bytes, from;
-    if (readCheckedCardFile(folder + "vyn.title", WholeWhen::EndsInLine, bytes, from)) {
-        line(out, indent, "vyn.title" + (from.empty() ? "" : " (" + from.substr(2) + ")") + ":");
-        dumpKeyValues(out, indent + 1, bytes);
-    } else {
-        line(out, indent, "vyn.title: missing");
-    }
-    if (readCheckedCardFile(folder + "vyn.summary", WholeWhen::Size20, bytes, from)) {
-        const GameSummary s = parseGameSummary(bytes);
-        line(out, indent, "vyn.summary (" + std::to_string(bytes.size()) + " bytes" + from + "): " +
-                              std::to_string(s.achievedCount) + " of " + std::to_string(s.itemCount) +
-                              " items achieved, " + std::to_string(s.points) + " of " +
-                              std::to_string(s.maxPoints) + " points, favourite score " +
-                              std::to_string(s.favouriteScore));
-    } else {
-        line(out, indent, "vyn.summary: missing");
-    }
-    if (readCheckedCardFile(folder + "vyn.lang", WholeWhen::NotEmpty, bytes, from))
-        line(out, indent, "vyn.lang" + (from.empty() ? "" : " (" + from.substr(2) + ")") + ": " +
-                              quoted(markerLine(bytes)));
-    if (pathExists(folder + "vyn.icon"))
-        line(out, indent, "vyn.icon: " + pictureInfo(folder + "vyn.icon"));
-    else
-        line(out, indent, "vyn.icon: missing");
+    CardFileView view = viewAsVyn(folder + "vyn.title");
+    if (dumpFileHead(out, indent, "vyn.title", view, "", "the game shows no title", false))
+        dumpKeyValues(out, indent + 1, view.bytes);
 
-    if (readCheckedCardFile(folder + "vyn.dat", WholeWhen::Records16, bytes, from)) {
-        const std::vector<RecordItem> items = parseRecordItems(bytes);
-        line(out, indent, "vyn.dat (" + std::to_string(bytes.size()) + " bytes" + from + "): " +
-                              std::to_string(items.size()) + " items");
+    view = viewAsVyn(folder + "vyn.summary");
+    if (view.entry == CardEntry::File || view.entry == CardEntry::FromLeftover) {
+        const GameSummary s = parseGameSummary(view.bytes);
+        dumpFileHead(out, indent, "vyn.summary", view,
+                     std::to_string(s.achievedCount) + " of " + std::to_string(s.itemCount) + " items achieved, " +
+                         std::to_string(s.points) + " of " + std::to_string(s.maxPoints) +
+                         " points, favourite score " + std::to_string(s.favouriteScore),
+                     "");
+    } else {
+        dumpFileHead(out, indent, "vyn.summary", view, "", "the game adds nothing to the profile's totals");
+    }
+
+    view = viewAsVyn(folder + "vyn.lang");
+    if (view.entry != CardEntry::Missing || view.leftover != LeftoverState::None)
+        dumpFileHead(out, indent, "vyn.lang", view, quoted(markerLine(view.bytes)), "", false);
+
+    view = viewAsVyn(folder + "vyn.icon");
+    dumpFileHead(out, indent, "vyn.icon", view, pictureInfo(view), "the profile card shows no icon", false);
+
+    view = viewAsVyn(folder + "vyn.dat");
+    if (view.entry == CardEntry::File || view.entry == CardEntry::FromLeftover) {
+        const std::vector<RecordItem> items = parseRecordItems(view.bytes);
+        dumpFileHead(out, indent, "vyn.dat", view, std::to_string(items.size()) + " items", "");
+        AlikeLines lines{out, indent + 1, ""};
         for (const RecordItem& item : items) {
             std::string text = "item " + std::to_string(item.number) + ": " + std::to_string(item.points) +
                                " points, " + (item.achieved ? "achieved" : "not achieved");
             if (item.secret)
                 text += ", secret";
             const std::string picture = pictureName(item.number);
-            if (item.number >= 1 && item.number <= 50 && pathExists(folder + picture))
-                text += ", picture " + picture + " (" + pictureInfo(folder + picture) + ")";
+            const CardFileView pictureView =
+                item.number >= 1 && item.number <= 50 ? viewAsVyn(folder + picture) : CardFileView{};
+            if (pictureView.entry == CardEntry::File)
+                text += ", picture " + picture + " (" + pictureInfo(pictureView) + ")";
+            else if (pictureView.entry != CardEntry::Missing)
+                text += ", picture " + picture + " " + entryWords(pictureView, picture);
             else
                 text += ", no picture";
-            line(out, indent + 1, text);
+            lines.add(text);
         }
+        lines.flush();
     } else {
-        line(out, indent, "vyn.dat: missing (VYN does not list this game)");
+        dumpFileHead(out, indent, "vyn.dat", view, "",
+                     view.found ? "VYN lists the game with no items" : "VYN does not list this game");
     }
 
+    // Each texts file once, by the name it stands for: a leftover
+    // "vyn.desc.Deutsch.new" is the German texts' leftover, never a language.
     std::vector<std::string> textFiles;
     for (const std::string& name : sortedEntries(folder)) {
-        const std::string file = leftoverOf(folder, name);
-        if (!file.empty())
+        const std::string base = leftoverBase(name);
+        const std::string file = base.empty() ? name : base;
+        if (file.compare(0, 9, "vyn.desc.") == 0 && file.size() > 9 &&
+            std::find(textFiles.begin(), textFiles.end(), file) == textFiles.end())
             textFiles.push_back(file);
-        else if (name.size() < 4 || name.compare(name.size() - 4, 4, ".new") != 0)
-            textFiles.push_back(name);
     }
     std::sort(textFiles.begin(), textFiles.end());
     for (const std::string& name : textFiles) {
-        if (name.compare(0, 9, "vyn.desc.") != 0 ||
-            !readCheckedCardFile(folder + name, WholeWhen::Records128, bytes, from))
+        view = viewAsVyn(folder + name);
+        std::vector<ItemText> texts = parseItemTexts(view.bytes);
+        if (!dumpFileHead(out, indent, name, view, std::to_string(texts.size()) + " texts",
+                          view.found ? "a player VYN gives these texts sees none" : ""))
             continue;
-        std::vector<ItemText> texts = parseItemTexts(bytes);
-        line(out, indent, utf8FromLatin1(name) + " (" + std::to_string(bytes.size()) + " bytes" + from + "): " +
-                              std::to_string(texts.size()) + " texts");
+        AlikeLines lines{out, indent + 1, ""};
         for (ItemText& text : texts) {
             unscrambleItemText(text);
-            line(out, indent + 1, "item " + std::to_string(text.number) + ": " + quoted(text.titleText()) + " - " +
-                                      quoted(text.descriptionText()));
+            lines.add("item " + std::to_string(text.number) + ": " + quoted(text.titleText()) + " - " +
+                      quoted(text.descriptionText()));
         }
+        lines.flush();
     }
 }
 
@@ -155,29 +187,22 @@ void dumpProfile(const std::string& folder, int indent, std::string& out)
 {
     line(out, indent, "profile " + utf8FromLatin1(folder));
     ++indent;
-    std::string bytes, from;
-    if (readCheckedCardFile(folder + "vyn.cfg", WholeWhen::EndsInLine, bytes, from)) {
-        line(out, indent, "vyn.cfg" + (from.empty() ? "" : " (" + from.substr(2) + ")") + ":");
-        dumpKeyValues(out, indent + 1, bytes);
+    CardFileView view = viewAsVyn(folder + "vyn.cfg");
+    if (dumpFileHead(out, indent, "vyn.cfg", view, "", "VYN does not take the folder for a profile", false))
+        dumpKeyValues(out, indent + 1, view.bytes);
+    view = viewAsVyn(folder + "vyn.alia");
+    if (view.entry == CardEntry::File || view.entry == CardEntry::FromLeftover) {
+        const ProfileTotals t = parseProfileTotals(view.bytes);
+        dumpFileHead(out, indent, "vyn.alia", view,
+                     std::to_string(t.achievedTotal) + " of " + std::to_string(t.itemTotal) + " items achieved, " +
+                         std::to_string(t.pointsTotal) + " of " + std::to_string(t.maxPointsTotal) + " points",
+                     "");
     } else {
-        line(out, indent, "vyn.cfg:");
-        line(out, indent + 1, "(unreadable)");
+        dumpFileHead(out, indent, "vyn.alia", view, "", "VYN shows totals of 0");
     }
-    if (readCheckedCardFile(folder + "vyn.alia", WholeWhen::Size16, bytes, from)) {
-        const ProfileTotals t = parseProfileTotals(bytes);
-        line(out, indent, "vyn.alia (" + std::to_string(bytes.size()) + " bytes" + from + "): " +
-                              std::to_string(t.achievedTotal) + " of " + std::to_string(t.itemTotal) +
-                              " items achieved, " + std::to_string(t.pointsTotal) + " of " +
-                              std::to_string(t.maxPointsTotal) + " points");
-    } else {
-        line(out, indent, "vyn.alia: missing");
-    }
-    if (readCheckedCardFile(folder + "vyn.ranking", WholeWhen::EndsInLine, bytes, from)) {
-        line(out, indent, "vyn.ranking" + (from.empty() ? "" : " (" + from.substr(2) + ")") + ":");
-        dumpKeyValues(out, indent + 1, bytes);
-    } else {
-        line(out, indent, "vyn.ranking: missing");
-    }
+    view = viewAsVyn(folder + "vyn.ranking");
+    if (dumpFileHead(out, indent, "vyn.ranking", view, "", "the card shows no games in its rows", false))
+        dumpKeyValues(out, indent + 1, view.bytes);
     line(out, indent, pathExists(folder + "update") ? "update: present (VYN recounts this profile when it shows it)"
                                                      : "update: none");
     for (const std::string& name : sortedEntries(folder)) {
@@ -206,12 +231,12 @@ void dumpFolder(const std::string& path, std::string& out)
     for (const std::string& name : sortedEntries(folder))
         if (name.compare(0, 4, "vyn_") == 0 && cardFileExists(folder + name + "/vyn.cfg", WholeWhen::EndsInLine))
             profiles.push_back(name);
-    std::string marker;
-    const bool hasMarker = readCardFile(folder + "activevyn", maxLineBytes + 1, WholeWhen::NotEmpty, marker);
-    if (profiles.empty() && !hasMarker)
+    const CardFileView marker = viewAsVyn(folder + "activevyn");
+    if (profiles.empty() && marker.entry == CardEntry::Missing)
         throw CardError(path + " holds no profile, no game records and no active-profile marker");
     line(out, 0, "card " + utf8FromLatin1(folder));
-    line(out, 1, hasMarker ? "activevyn: " + quoted(markerLine(marker)) : "activevyn: missing");
+    dumpFileHead(out, 1, "activevyn", marker, quoted(markerLine(marker.bytes)), "VYN shows the first profile",
+                 false);
     for (const std::string& name : profiles)
         dumpProfile(folder + name + "/", 1, out);
 }

@@ -10,7 +10,7 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "records/game_replacement.h"
 #include "sdk/files.h"
 #include "sdk/vyn_sdk.h"

@@ -77,6 +77,9 @@ int main(int argc, char** argv)
     picture->add_option("in", pictureIn, pngSupported() ? "the picture: PNG or BMP" : "the picture: BMP")->required();
     picture->add_option("out", pictureOut, "the BMP to write")->required();
     picture->add_flag("--icon", pictureIcon, "the game's icon (vyn.icon) rather than an item picture");
+    std::string pictureKey;
+    picture->add_option("--key", pictureKey,
+                        "the sprite's key colour, shown as transparent: #RRGGBB, R,G,B, white or black");
 
     std::string profileRoot, profileName, profileLanguage;
     CLI::App* profileCommand = app.add_subcommand(
@@ -135,12 +138,23 @@ int main(int argc, char** argv)
             for (const std::string& file : drawPreview(preview))
                 std::cout << "wrote " << file << "\n";
         } else if (*picture) {
-            const PictureMade made = makePicture(pictureIn, pictureOut, pictureIcon);
+            const KeyColour key = pictureKey.empty() ? KeyColour{} : parseKeyColour(pictureKey);
+            const PictureMade made = makePicture(pictureIn, pictureOut, pictureIcon, key);
             std::cout << "wrote " << pictureOut << ": " << made.width << " x " << made.height << ", 24 bits, "
-                      << made.flattened << " transparent pixels made magenta\n";
+                      << made.flattened << " transparent pixels made magenta";
+            if (key.given)
+                std::cout << " (" << made.keyed << " of them of the key colour " << pictureKey << ")";
+            std::cout << "\n";
             if (made.alreadyMagenta > 0)
                 std::cout << "note: " << made.alreadyMagenta
                           << " pixels were magenta (255, 0, 255) already, and VYN shows them as transparent too\n";
+            if (made.flattened == 0 && made.alreadyMagenta == 0)
+                std::cout << "note: " << pictureIn << " has no transparent pixel"
+                          << (key.given ? " and no pixel of the key colour " + pictureKey : std::string()) +
+                                 ", so VYN shows it as an opaque " + std::to_string(made.width) + " x " +
+                                 std::to_string(made.height) + " block"
+                          << (key.given ? "" : ": if its background is a key colour, name it with --key COLOUR")
+                          << "\n";
         } else if (*profileCommand) {
             const std::string folder = makeTestProfile(profileRoot, latin1FromUtf8(profileName, "the name"),
                                                        profileLanguage, programFolder());

@@ -10,6 +10,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "sdk/files.h"
@@ -58,7 +59,39 @@ RgbaPicture decodePng(const std::string& bytes, const std::string& path)
 
 }  // namespace
 
-PictureMade makePicture(const std::string& in, const std::string& out, bool icon)
+KeyColour parseKeyColour(const std::string& text)
+{
+    KeyColour key;
+    key.given = true;
+    if (text == "white") {
+        key.red = key.green = key.blue = 255;
+        return key;
+    }
+    if (text == "black")
+        return key;
+    const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    if (hex.size() == 6 && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+        const unsigned long rgb = std::stoul(hex, nullptr, 16);
+        key.red = uint8_t(rgb >> 16);
+        key.green = uint8_t(rgb >> 8);
+        key.blue = uint8_t(rgb);
+        return key;
+    }
+    unsigned parts[3];
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%u,%u,%u%c", &parts[0], &parts[1], &parts[2], &end) == 3 &&
+        text.find_first_not_of("0123456789,") == std::string::npos && parts[0] < 256 && parts[1] < 256 &&
+        parts[2] < 256) {
+        key.red = uint8_t(parts[0]);
+        key.green = uint8_t(parts[1]);
+        key.blue = uint8_t(parts[2]);
+        return key;
+    }
+    throw CardError("--key " + text + " is not a colour: give it as #RRGGBB, as R,G,B (0 to 255 each), or as "
+                    "white or black");
+}
+
+PictureMade makePicture(const std::string& in, const std::string& out, bool icon, const KeyColour& key)
 {
     std::string bytes;
     if (!readFilePrefix(in, maxSourceBytes + 1, bytes))
@@ -87,6 +120,8 @@ PictureMade makePicture(const std::string& in, const std::string& out, bool icon
     PictureMade made;
     made.width = picture.width;
     made.height = picture.height;
+    if (key.given)
+        made.keyed = makeKeyTransparent(picture, key.red, key.green, key.blue);
     made.alreadyMagenta = magentaPixels(picture);
     made.flattened = flattenOntoMagenta(picture);
     const std::string bmp = encodeBmp24(picture);

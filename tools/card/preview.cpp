@@ -18,16 +18,16 @@
 #include <memory>
 #include <ftw.h>
 
-#include "app/app_state.h"
-#include "app/media.h"
+#include "state/app_state.h"
+#include "state/media.h"
 #include "app/program.h"
+#include "i18n/language_catalog.h"
 #include "i18n/string_table.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
 #include "render/draw.h"
 #include "screens/profile_select.h"
 #include "screens/record_browser.h"
-#include "sdk/regular_file.h"
 #include "tools/card/picture.h"
 #include "tools/card/program_files.h"
 
@@ -51,36 +51,73 @@ struct TemporaryCard {
     std::string path;
 };
 
-// A copy with the original's modification time: VYN orders the completed
-// games by that of their "vyn.dat".
-void copyFile(const std::string& from, const std::string& to)
+// No reader of VYN takes more than this of a file (pictures 1 MiB, and a
+// text file's limit plus the byte that tells whether it goes on).
+constexpr size_t copiedPrefixBytes = (size_t(1) << 20) + 1;
+
+// A copy that VYN reads as it reads the original: the first bytes that any
+// of its readers takes, the size (a leftover ".new" is judged whole by its
+// size and its last byte, so both are kept: the rest of a huge file becomes
+// a hole), and the modification time (VYN orders the completed games by
+// that of their "vyn.dat"). An entry VYN finds but cannot read (a pipe, a
+// device, a folder) is copied as one it treats alike: a pipe, or an empty
+// folder; one it cannot find (a dangling link) is left out.
+void copyEntry(const std::string& from, const std::string& to)
 {
-    std::string bytes;
     struct stat st;
-    if (!isRegularFile(from) || stat(from.c_str(), &st) != 0 || !readWholeFile(from, bytes))
+    if (stat(from.c_str(), &st) != 0)
         return;
+    if (S_ISDIR(st.st_mode)) {
+        if (mkdir(to.c_str(), 0700) != 0)
+            throw CardError("cannot make " + to + " for the preview");
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (mkfifo(to.c_str(), 0600) != 0)
+            throw CardError("cannot make " + to + " for the preview");
+        return;
+    }
+    std::string bytes;
+    readFilePrefix(from, copiedPrefixBytes, bytes);
+    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool copied = fd >= 0 && write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    if (copied && off_t(bytes.size()) < st.st_size) {
+        char last = 0;
+        const int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        copied = in >= 0 && pread(in, &last, 1, st.st_size - 1) == 1 && ftruncate(fd, st.st_size) == 0 &&
+                 pwrite(fd, &last, 1, st.st_size - 1) == 1;
+        if (in >= 0)
+            close(in);
+    }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (!writeFileAtomically(to, bytes) || utimensat(AT_FDCWD, to.c_str(), times, 0) != 0)
+    copied = copied && futimens(fd, times) == 0;
+    if (fd >= 0)
+        close(fd);
+    if (!copied)
         throw CardError("cannot copy " + from + " for the preview");
 }
 
 // What VYN reads of a profile: its own files and, one level down, the
-// files of each game folder.
-void copyProfile(const std::string& from, const std::string& to)
+// files of each game folder. With games, for the profile shown; without,
+// for the others, which count on the card only as players (the legend
+// offers to browse them).
+void copyProfile(const std::string& from, const std::string& to, bool withGames)
 {
     if (mkdir(to.c_str(), 0700) != 0)
         throw CardError("cannot make " + to);
     for (const std::string& name : listFolder(from)) {
         if (isFolder(from + name)) {
+            if (!withGames)
+                continue;
             const std::string folder = to + name + "/";
-            if (mkdir(folder.c_str(), 0700) != 0)
-                throw CardError("cannot make " + folder);
+            copyEntry(from + name, to + name);
             for (const std::string& file : listFolder(from + name + "/"))
-                copyFile(from + name + "/" + file, folder + file);
+                copyEntry(from + name + "/" + file, folder + file);
         } else if (name == "update") {
-            writeFileAtomically(to + name, "");
+            if (withGames)
+                writeFileAtomically(to + name, "");
         } else {
-            copyFile(from + name, to + name);
+            copyEntry(from + name, to + name);
         }
     }
 }
@@ -161,17 +198,24 @@ std::vector<std::string> drawPreview(const PreviewRequest& request)
     const std::string out = request.outPrefix.empty() || request.outPrefix[0] == '/' ? request.outPrefix
                                                                                      : here + request.outPrefix;
     TemporaryCard card;
-    copyProfile(root + profile + "/", card.path + profile + "/");
+    copyProfile(root + profile + "/", card.path + profile + "/", true);
+    for (const std::string& other : listFolder(root))
+        if (other != profile && other.compare(0, 4, "vyn_") == 0 && isFolder(root + other))
+            copyProfile(root + other + "/", card.path + other + "/", false);
 
     Session session(request.program);
     app.dataRoot = card.path;
     scanLanguages();
     selectLanguage("English");
     discoverProfiles();
-    if (app.profiles.empty())
+    Profile* shown = nullptr;
+    for (Profile& candidate : app.profiles)
+        if (candidate.directory == profile)
+            shown = &candidate;
+    if (!shown)
         throw CardError(root + profile + "/vyn.cfg cannot be read");
     if (!request.language.empty())
-        app.profiles[0].language = request.language;
+        shown->language = request.language;
     if (!writeFileAtomically(card.path + "activevyn", profile))
         throw CardError("cannot write the temporary card");
     loadStartupProfile();

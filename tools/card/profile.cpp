@@ -3,7 +3,7 @@
 // the active profile, so that the game kit and VYN both start with it.
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "profiles/active_profile.h"
 #include "profiles/profile_list.h"
 #include "screens/profile_editor.h"

@@ -18,19 +18,49 @@
 #include "sdk/files.h"
 #include "sdk/formats.h"
 #include "sdk/vyn_sdk.h"
+#include "tools/card/card_reading.h"
 #include "tools/card/program_files.h"
 
 namespace {
 
+// What a finding is, whatever its place and the values in it: its words
+// with every number made "N" and every quoted text "...", so that the
+// same fault at a thousand places of one file is one kind.
+std::string findingKind(const std::string& what)
+{
+    std::string kind;
+    bool inQuote = false;
+    for (size_t i = 0; i < what.size(); ++i) {
+        const char c = what[i];
+        if (c == '"') {
+            if (!inQuote)
+                kind += "\"...\"";
+            inQuote = !inQuote;
+        } else if (inQuote) {
+            if (c == '\\' && i + 1 < what.size())
+                ++i;
+        } else if (c >= '0' && c <= '9') {
+            if (kind.empty() || kind.back() != 'N')
+                kind += 'N';
+        } else {
+            kind += c;
+        }
+    }
+    return kind;
+}
+
 struct Report {
     struct Line {
-        std::string text;  // "error: path: what" or "warning: path: what"
+        std::string text;  // "error: path: what", "warning: path: what" or "note: path: what"
         int times = 1;
     };
     std::vector<Line> lines;
-    std::map<std::string, size_t> warningAt;  // a warning's text -> its line
+    std::map<std::string, size_t> lineOf;  // severity, path and kind -> its line
+    // Per severity, the kinds met and how often, in the order first met.
+    std::vector<std::pair<std::string, int>> errorKinds, warningKinds;
     int errors = 0;
     int warnings = 0;
+    int notes = 0;
     int profiles = 0;
     int games = 0;
     // From the program beside the tool: its small font (null: widths are
@@ -38,59 +68,159 @@ struct Report {
     TTF_Font* font = nullptr;
     std::vector<std::string> languages;
 
-    void error(const std::string& path, const std::string& what)
+    static void countKind(std::vector<std::pair<std::string, int>>& kinds, const std::string& what)
     {
-        ++errors;
-        lines.push_back({"error: " + utf8FromLatin1(path) + ": " + what, 1});
+        std::string kind = findingKind(what);
+        for (const std::string place : {"line N: ", "item N: ", "record for item N: "})
+            if (kind.compare(0, place.size(), place) == 0)
+                kind.erase(0, place.size());
+        const size_t colon = kind.find(": ");
+        if (colon != std::string::npos)
+            kind.resize(colon);
+        for (auto& known : kinds)
+            if (known.first == kind) {
+                ++known.second;
+                return;
+            }
+        kinds.emplace_back(kind, 1);
     }
-    // A warning met again (a file of thousands of identical records) is said
-    // once, where it was first met, with the number of times.
-    void warning(const std::string& path, const std::string& what)
+    // A finding met again in the same file (thousands of identical records,
+    // hundreds of lines alike) is said once, where it was first met, with
+    // the number of times.
+    void add(const char* severity, const std::string& path, const std::string& what)
     {
-        ++warnings;
-        std::string text = "warning: " + utf8FromLatin1(path) + ": " + what;
-        const auto seen = warningAt.find(text);
-        if (seen != warningAt.end()) {
+        const std::string key = std::string(severity) + "\n" + path + "\n" + findingKind(what);
+        const auto seen = lineOf.find(key);
+        if (seen != lineOf.end()) {
             ++lines[seen->second].times;
             return;
         }
-        warningAt.emplace(text, lines.size());
-        lines.push_back({std::move(text), 1});
+        lineOf.emplace(key, lines.size());
+        lines.push_back({std::string(severity) + ": " + utf8FromLatin1(path) + ": " + what, 1});
+    }
+    void error(const std::string& path, const std::string& what)
+    {
+        ++errors;
+        countKind(errorKinds, what);
+        add("error", path, what);
+    }
+    void warning(const std::string& path, const std::string& what)
+    {
+        ++warnings;
+        countKind(warningKinds, what);
+        add("warning", path, what);
+    }
+    // What VYN reads in a way worth knowing, with nothing wrong in it (a
+    // leftover a cut made, read or ignored).
+    void note(const std::string& path, const std::string& what)
+    {
+        ++notes;
+        add("note", path, what);
     }
     std::string text() const
     {
         std::string out;
         for (const Line& line : lines)
-            out += line.text + (line.times > 1 ? " (" + std::to_string(line.times) + " times)" : "") + "\n";
+            out += line.text +
+                   (line.times > 1 ? " (" + std::to_string(line.times) + " times in this file; the first shown)" : "") +
+                   "\n";
         return out;
+    }
+    static std::string kindsText(const std::vector<std::pair<std::string, int>>& kinds)
+    {
+        std::string out;
+        for (const auto& kind : kinds)
+            out += (out.empty() ? "" : ", ") + std::to_string(kind.second) + " x " + kind.first;
+        return out;
+    }
+    std::string summary() const
+    {
+        std::string out = std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings" +
+                          (notes > 0 ? ", " + std::to_string(notes) + " notes" : std::string()) + " in " +
+                          std::to_string(profiles) + " profiles and " + std::to_string(games) + " games";
+        if (!errorKinds.empty())
+            out += "; errors: " + kindsText(errorKinds);
+        if (!warningKinds.empty())
+            out += "; warnings: " + kindsText(warningKinds);
+        return out + "\n";
     }
 };
 
-bool isRegular(const std::string& path)
+std::string baseName(const std::string& path)
 {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Reads a file the card should hold as a regular file; reports why not.
-// Reads at most maxCheckedFileBytes: a larger file is reported, and its
-// first part checked.
+bool isRead(const CardFileView& view)
+{
+    return view.entry == CardEntry::File || view.entry == CardEntry::FromLeftover;
+}
+
+// Says what VYN makes of a file where that is not plain: what stands at its
+// name when VYN cannot read it (in dump's words), a leftover read in its
+// place or left by a cut, a link, a size past what VYN reads.
+void describeEntry(Report& report, const std::string& path, const CardFileView& view)
+{
+    const std::string name = baseName(path);
+    switch (view.entry) {
+    case CardEntry::Pipe:
+    case CardEntry::Device:
+    case CardEntry::Folder:
+    case CardEntry::Unreadable: report.error(path, entryWords(view, name)); break;
+    case CardEntry::FromLeftover: report.note(path, name + " " + entryWords(view, name)); break;
+    default: break;
+    }
+    const std::string link = linkWords(view);
+    if (!link.empty())
+        report.warning(path, link);
+    const std::string limit = limitWords(view, name);
+    if (!limit.empty())
+        report.warning(path, limit);
+    const std::string leftover = leftoverWords(view, name);
+    if (!leftover.empty())
+        report.note(path + ".new", leftover);
+}
+
+// Reads a file as VYN reads it (its leftover rule, its limit) and describes
+// it; false when VYN reads nothing there (nothing is said of a missing file:
+// what that means is the caller's).
 bool readChecked(Report& report, const std::string& path, std::string& bytes)
 {
-    if (!isRegular(path)) {
-        report.error(path, "is not a regular file");
-        return false;
+    const CardFileView view = viewAsVyn(path);
+    describeEntry(report, path, view);
+    bytes = view.bytes;
+    return isRead(view);
+}
+
+// The lines of a key=value file that lie past what VYN reads of it: each
+// line that sets one of keys there is one VYN never sees; shown says what
+// VYN shows instead.
+void checkLinesPastLimit(Report& report, const std::string& path, const std::string& vynBytes,
+                         const std::set<std::string>& keys, const std::string& shown)
+{
+    CardFileRule rule;
+    if (!cardFileRule(baseName(path), rule))
+        return;
+    const CardFileView whole = viewCardFile(path, maxCheckedFileBytes, rule.whole, true);
+    if (whole.bytes.size() <= vynBytes.size())
+        return;
+    size_t number = size_t(std::count(vynBytes.begin(), vynBytes.end(), '\n'));
+    size_t start = vynBytes.size();
+    while (start < whole.bytes.size()) {
+        ++number;
+        const size_t lf = whole.bytes.find('\n', start);
+        const size_t end = lf == std::string::npos ? whole.bytes.size() : lf;
+        std::string key, value;
+        if (end - start <= maxLineBytes && parseKeyValueLine(whole.bytes.substr(start, end - start), key, value) &&
+            keys.count(key))
+            report.warning(path, "line " + std::to_string(number) + " sets " + quoted(key) + " but lies past the " +
+                                     std::to_string(rule.limit) + " bytes VYN reads, so VYN never sees it" + shown +
+                                     ": move it to the top of the file");
+        if (lf == std::string::npos)
+            break;
+        start = lf + 1;
     }
-    if (!readFilePrefix(path, maxCheckedFileBytes + 1, bytes)) {
-        report.error(path, "cannot be read");
-        return false;
-    }
-    if (bytes.size() > maxCheckedFileBytes) {
-        bytes.resize(maxCheckedFileBytes);
-        report.error(path, "is larger than " + std::to_string(maxCheckedFileBytes) +
-                               " bytes, more than any VYN file: only its start is checked");
-    }
-    return true;
 }
 
 // The lines of a text file that VYN writes or reads as key=value lines:
@@ -158,6 +288,7 @@ void checkProfileConfig(Report& report, const std::string& path)
     for (const std::string& key : known)
         if (!seen.count(key))
             report.warning(path, "has no " + quoted(key) + " line");
+    checkLinesPastLimit(report, path, bytes, known, "");
 }
 
 std::string totalsText(const ProfileTotals& t)
@@ -174,7 +305,8 @@ void checkCaches(Report& report, const std::string& folder)
     const ProfileImport expected = computeImport(folder);
 
     std::string bytes;
-    if (pathExists(folder + "vyn.alia") && readChecked(report, folder + "vyn.alia", bytes)) {
+    const CardFileView totals = viewAsVyn(folder + "vyn.alia");
+    if (totals.found && readChecked(report, folder + "vyn.alia", bytes)) {
         if (bytes.size() != profileTotalsBytes) {
             report.error(folder + "vyn.alia", "is " + std::to_string(bytes.size()) + " bytes, not 16");
         } else if (!pending) {
@@ -186,11 +318,14 @@ void checkCaches(Report& report, const std::string& folder)
                              "holds " + totalsText(t) + " but the games' summaries add up to " + totalsText(e) +
                                  ", and no update marker asks VYN to recount");
         }
-    } else if (!pending && !expected.favourites.empty()) {
-        report.error(folder + "vyn.alia", "is missing while the profile has games and no update marker");
+    } else if (!totals.found) {
+        describeEntry(report, folder + "vyn.alia", totals);
+        if (!pending && !expected.favourites.empty())
+            report.error(folder + "vyn.alia", "is missing while the profile has games and no update marker");
     }
 
-    if (pathExists(folder + "vyn.ranking") && readChecked(report, folder + "vyn.ranking", bytes)) {
+    const CardFileView ranking = viewAsVyn(folder + "vyn.ranking");
+    if (ranking.found && readChecked(report, folder + "vyn.ranking", bytes)) {
         std::vector<std::string> favourites, completed;
         int number = 0;
         for (const std::string& text : checkedLines(report, folder + "vyn.ranking", bytes)) {
@@ -219,8 +354,16 @@ void checkCaches(Report& report, const std::string& folder)
         if (!pending && (favourites != firstFive(expected.favourites) || completed != firstFive(expected.completed)))
             report.error(folder + "vyn.ranking",
                          "does not match the games' summaries, and no update marker asks VYN to recount");
-    } else if (!pending && !expected.favourites.empty()) {
-        report.error(folder + "vyn.ranking", "is missing while the profile has games and no update marker");
+        std::set<std::string> rankKeys;
+        for (int i = 1; i <= 5; ++i) {
+            rankKeys.insert("fav" + std::to_string(i));
+            rankKeys.insert("cmp" + std::to_string(i));
+        }
+        checkLinesPastLimit(report, folder + "vyn.ranking", bytes, rankKeys, ", and the card's rows lack that game");
+    } else if (!ranking.found) {
+        describeEntry(report, folder + "vyn.ranking", ranking);
+        if (!pending && !expected.favourites.empty())
+            report.error(folder + "vyn.ranking", "is missing while the profile has games and no update marker");
     }
 }
 
@@ -521,13 +664,20 @@ void checkGame(Report& report, const std::string& folder)
     ++report.games;
     std::string bytes;
     std::vector<RecordItem> items;
-    const bool hasItems = pathExists(folder + "vyn.dat");
+    // VYN lists the game when anything stands at "vyn.dat" (or a whole
+    // leftover does), whether it can read it or not.
+    const CardFileView itemFile = viewAsVyn(folder + "vyn.dat");
+    const bool hasItems = itemFile.found;
     bool itemsWhole = false;
-    if (hasItems && readChecked(report, folder + "vyn.dat", bytes)) {
+    if (!hasItems)
+        describeEntry(report, folder + "vyn.dat", itemFile);
+    else if (!readChecked(report, folder + "vyn.dat", bytes))
+        report.warning(folder + "vyn.dat", "VYN lists the game with no items");
+    else {
         items = parseRecordItems(bytes);
-        itemsWhole = bytes.size() % recordItemBytes == 0;
+        itemsWhole = itemFile.size % recordItemBytes == 0;
         if (!itemsWhole)
-            report.error(folder + "vyn.dat", "is " + std::to_string(bytes.size()) +
+            report.error(folder + "vyn.dat", "is " + std::to_string(itemFile.size) +
                                                  " bytes, not a multiple of 16: the last record is cut short");
         std::set<int32_t> numbers;
         for (const RecordItem& item : items) {
@@ -541,30 +691,32 @@ void checkGame(Report& report, const std::string& folder)
                                                        " has a number outside 1 to 50, so it can have no picture of "
                                                        "its own (the game kit refuses such numbers)");
         }
-        if (items.size() > size_t(VYN_LAST_ITEM))
+        const unsigned long long listed = itemFile.size / recordItemBytes;
+        if (listed > size_t(VYN_LAST_ITEM))
             report.warning(folder + "vyn.dat",
-                           "holds " + std::to_string(items.size()) + " items, but the browser has room for " +
+                           "holds " + std::to_string(listed) + " items, but the browser has room for " +
                                std::to_string(VYN_LAST_ITEM) + " (five rows of ten): it draws the cells past the " +
                                std::to_string(VYN_LAST_ITEM) + "th over the item description" +
-                               (items.size() > maxShownItems ? ", and never reads items past the " +
+                               (listed > maxShownItems ? ", and never reads items past the " +
                                                                    std::to_string(maxShownItems) + "th"
                                                              : std::string()) +
                                ": keep a game to 50 items (the game kit refuses more)");
     }
 
-    if (!pathExists(folder + "vyn.summary")) {
+    const CardFileView summaryFile = viewAsVyn(folder + "vyn.summary");
+    if (!summaryFile.found) {
+        describeEntry(report, folder + "vyn.summary", summaryFile);
         report.warning(folder + "vyn.summary", "is missing: the game adds nothing to the profile's totals");
-    } else if (readChecked(report, folder + "vyn.summary", bytes)) {
+    } else if (!readChecked(report, folder + "vyn.summary", bytes)) {
+        report.warning(folder + "vyn.summary", "the game adds nothing to the profile's totals");
+    } else {
+        bytes = summaryFile.bytes;
         // A game may keep bytes of its own after the 20, or leave the summary
         // empty on purpose: VYN reads either as it stands. Only a summary cut
         // inside its values is an error.
         if (bytes.empty()) {
             report.warning(folder + "vyn.summary", "is empty: VYN counts the game as 0 of 0 items, so it is listed "
                                                    "among the completed games with a favourite score of 0");
-        } else if (bytes.size() > gameSummaryBytes) {
-            report.warning(folder + "vyn.summary", "is " + std::to_string(bytes.size()) +
-                                                       " bytes, not 20: VYN reads the first 20 and leaves the rest "
-                                                       "to the game");
         } else if (bytes.size() != gameSummaryBytes) {
             report.error(folder + "vyn.summary", "is " + std::to_string(bytes.size()) + " bytes, not 20 (truncated)");
         } else if (hasItems && itemsWhole) {
@@ -588,9 +740,13 @@ void checkGame(Report& report, const std::string& folder)
     if (!hasItems)
         report.warning(folder + "vyn.dat", "is missing: VYN does not list this game");
 
-    if (!pathExists(folder + "vyn.title")) {
+    const CardFileView titleFile = viewAsVyn(folder + "vyn.title");
+    if (!titleFile.found) {
+        describeEntry(report, folder + "vyn.title", titleFile);
         report.warning(folder + "vyn.title", "is missing: the game shows no title");
-    } else if (readChecked(report, folder + "vyn.title", bytes)) {
+    } else if (!readChecked(report, folder + "vyn.title", bytes)) {
+        report.warning(folder + "vyn.title", "the game shows no title");
+    } else {
         bool hasTitle = false;
         std::string title, author;
         int number = 0;
@@ -609,6 +765,8 @@ void checkGame(Report& report, const std::string& folder)
                                                          " is ignored (only \"title\" and \"author\" count)");
             }
         }
+        checkLinesPastLimit(report, folder + "vyn.title", bytes, {"title", "author"},
+                            ", and shows the header " + quoted(title + " (" + author + ")"));
         if (!hasTitle)
             report.warning(folder + "vyn.title", "has no \"title\" line");
         checkLatin1(report, folder + "vyn.title", "the title", title);
@@ -620,13 +778,29 @@ void checkGame(Report& report, const std::string& folder)
     std::set<int32_t> itemNumbers;
     for (const RecordItem& item : items)
         itemNumbers.insert(item.number);
-    for (const std::string& name : sortedEntries(folder)) {
+    // Each file once, by the name it stands for: a leftover
+    // "vyn.desc.Deutsch.new" is the German texts' leftover (read where the
+    // file is missing and it is whole), never the texts of a language.
+    std::vector<std::string> names;
+    for (const std::string& entry : sortedEntries(folder)) {
+        const std::string base = leftoverBase(entry);
+        const std::string name = base.empty() ? entry : base;
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
         const std::string path = folder + name;
-        if (name.compare(0, 9, "vyn.desc.") == 0) {
+        if (name.compare(0, 9, "vyn.desc.") == 0 && name.size() > 9) {
+            const CardFileView textFile = viewAsVyn(path);
+            if (!textFile.found) {
+                describeEntry(report, path, textFile);
+                continue;
+            }
             if (!readChecked(report, path, bytes))
                 continue;
-            if (bytes.size() % itemTextBytes != 0)
-                report.error(path, "is " + std::to_string(bytes.size()) +
+            if (textFile.size % itemTextBytes != 0)
+                report.error(path, "is " + std::to_string(textFile.size) +
                                        " bytes, not a multiple of 128: the last record is cut short");
             std::set<int32_t> seen;
             const std::vector<ItemText> records = parseItemTexts(bytes);
@@ -641,8 +815,10 @@ void checkGame(Report& report, const std::string& folder)
                     (stored.title[itemTitleBytes - 1] == 0 && text.titleText().size() == itemTitleBytes) ||
                     (stored.description[itemDescriptionBytes - 1] == 0 &&
                      text.descriptionText().size() == itemDescriptionBytes);
-                if (plainPadding || !printable(text.titleText()) || !printable(text.descriptionText()))
+                if (plainPadding || !printable(text.titleText()) || !printable(text.descriptionText())) {
                     report.error(path, where + " does not decode to text: written without the scramble?");
+                    continue;
+                }
                 if (!seen.insert(text.number).second)
                     report.warning(path, where + " is given twice: VYN shows the first");
                 if (hasItems && !itemNumbers.count(text.number))
@@ -656,30 +832,37 @@ void checkGame(Report& report, const std::string& folder)
             const int number = std::atoi(name.c_str());
             if (number >= 1 && number <= 50)
                 checkPicture(report, path, false);
+        } else if (name == "vyn.lang") {
+            // Read below, where VYN reads it; a leftover beside it is named here.
+            const CardFileView languageFile = viewAsVyn(path);
+            if (languageFile.leftover == LeftoverState::Partial || languageFile.leftover == LeftoverState::Superseded)
+                report.note(path + ".new", leftoverWords(languageFile, name));
         }
     }
 
     // VYN reads "vyn.lang" only where "vyn.desc.default" is missing.
-    bool fallback = pathExists(folder + "vyn.desc.default");
-    if (!fallback && pathExists(folder + "vyn.lang") && readChecked(report, folder + "vyn.lang", bytes)) {
+    bool fallback = cardFileExists(folder + "vyn.desc.default", WholeWhen::Records128);
+    if (!fallback && viewAsVyn(folder + "vyn.lang").found && readChecked(report, folder + "vyn.lang", bytes)) {
         const std::string language = markerLine(bytes);
         if (!language.empty() && language.back() == '\r')
             report.warning(folder + "vyn.lang",
                            "its first line ends in CR, which VYN keeps as part of the language name");
-        else if (!pathExists(folder + "vyn.desc." + language))
+        else if (language.find('/') != std::string::npos ||
+                 !cardFileExists(folder + "vyn.desc." + language, WholeWhen::Records128))
             report.warning(folder + "vyn.lang", "names " + quoted(language) + " but there is no vyn.desc." +
                                                     utf8FromLatin1(language));
         else
             fallback = true;
     }
     bool hasTexts = false;
-    for (const std::string& name : sortedEntries(folder))
-        hasTexts = hasTexts || name.compare(0, 9, "vyn.desc.") == 0;
+    for (const std::string& name : names)
+        hasTexts = hasTexts || (name.compare(0, 9, "vyn.desc.") == 0 && name.size() > 9 &&
+                                cardFileExists(folder + name, WholeWhen::Records128));
     if (hasTexts && !fallback)
         report.warning(folder, "has item texts only for named languages: a player whose profile has no language "
                                "(every new profile) or another one sees none: write vyn.desc.default, or a vyn.lang "
                                "naming one of the texts files");
-    if (hasItems && !pathExists(folder + "vyn.icon"))
+    if (hasItems && viewAsVyn(folder + "vyn.icon").entry == CardEntry::Missing)
         report.warning(folder + "vyn.icon", "is missing: the profile card shows an empty place for the game in its "
                                             "favourites and completed rows: add a 24 x 24 BMP (vynSetGameIcon, or "
                                             "\"icon\" in the JSON description)");
@@ -687,8 +870,12 @@ void checkGame(Report& report, const std::string& folder)
 
 bool isGameFolder(const std::string& folder)
 {
+    if (cardFileExists(folder + "vyn.dat", WholeWhen::Records16) ||
+        cardFileExists(folder + "vyn.summary", WholeWhen::Size20) ||
+        cardFileExists(folder + "vyn.title", WholeWhen::EndsInLine))
+        return true;
     for (const std::string& name : sortedEntries(folder))
-        if (name == "vyn.dat" || name == "vyn.summary" || name == "vyn.title" || name.compare(0, 9, "vyn.desc.") == 0)
+        if (name.compare(0, 9, "vyn.desc.") == 0 && leftoverBase(name).empty())
             return true;
     return false;
 }
@@ -732,15 +919,25 @@ int validateCard(const std::string& rootPath, std::string& out, const std::strin
         const std::string folder = root + name + "/";
         if (name.compare(0, 4, "vyn_") != 0 || !isFolder(folder))
             continue;
-        if (!pathExists(folder + "vyn.cfg")) {
-            report.warning(folder, "has no vyn.cfg: VYN does not take it for a profile");
+        const CardFileView config = viewAsVyn(folder + "vyn.cfg");
+        if (!isRead(config)) {
+            describeEntry(report, folder + "vyn.cfg", config);
+            if (config.entry == CardEntry::Missing)
+                report.warning(folder, "has no vyn.cfg: VYN does not take it for a profile");
+            else
+                report.warning(folder, "VYN does not take it for a profile: it cannot read its vyn.cfg");
             continue;
         }
         profiles.insert(name);
         checkProfile(report, folder);
     }
     std::string bytes;
-    if (pathExists(root + "activevyn") && readChecked(report, root + "activevyn", bytes)) {
+    const CardFileView marker = viewAsVyn(root + "activevyn");
+    if (!marker.found)
+        describeEntry(report, root + "activevyn", marker);
+    else if (!readChecked(report, root + "activevyn", bytes))
+        report.warning(root + "activevyn", "VYN shows the first profile it finds");
+    else {
         // VYN cuts the marker at its first line feed, so only a carriage
         // return stays in the name it compares.
         const std::string line = markerLine(bytes);
@@ -755,7 +952,6 @@ int validateCard(const std::string& rootPath, std::string& out, const std::strin
     if (report.font)
         TTF_CloseFont(report.font);
     out += report.text();
-    out += std::to_string(report.errors) + " errors, " + std::to_string(report.warnings) + " warnings in " +
-           std::to_string(report.profiles) + " profiles and " + std::to_string(report.games) + " games\n";
+    out += report.summary();
     return report.errors;
 }

@@ -8,8 +8,12 @@ case $path in
   card-create) set -- ./vyn-card create --root /mnt/sd/vyn --profile vyn_alex /mnt/sd/cut/new.json ;;
   card-create-replace) set -- ./vyn-card create --replace --root /mnt/sd/vyn --profile vyn_alex /mnt/sd/cut/replace.json ;;
   card-achieve) set -- ./vyn-card achieve --root /mnt/sd/vyn --profile vyn_alex mazerun 4 6 ;;
+  example-game) set -- /bin/starfall /mnt/sd/vyn/ ;;
   *) set -- /bin/vyn-crash-driver run /mnt/sd/vyn "$path" ;;
 esac
+# What mounting wrote reaches the card first: the crash states' log counts
+# the path's writes from here.
+sync
 echo "@start"
 "$@" > /tmp/path.txt 2>&1
 cut_status=$?

@@ -1,7 +1,8 @@
 // vyn-crash-states: reads the write log qemu kept of the console double's
 // card and builds the card images a power cut could have left.
 //
-//   list LOG                       the entries, one a line
+//   list LOG                       the entries, "INDEX FLAGS SECTOR COUNT [MARK]"
+//                                  a line after a line of totals
 //   plan LOG [options]             the crash states, "NAME ENTRIES" a line
 //   build BASE LOG OUT ENTRIES     OUT: BASE with those entries written
 //   from-images OLD NEW FILE OUT --data-first|--data-last
@@ -28,16 +29,14 @@ int fail(const std::string& why) {
     return 1;
 }
 
-std::string flagLetters(uint64_t flags) {
+// "write", or the flags joined by "+" ("flush+fua"): one word a field.
+std::string flagWords(uint64_t flags) {
     std::string out;
-    if (flags & kLogFlush) out += "flush ";
-    if (flags & kLogFua) out += "fua ";
-    if (flags & kLogDiscard) out += "discard ";
-    if (flags & kLogMark) out += "mark ";
-    if (flags & kLogMetadata) out += "metadata ";
-    if (out.empty()) return "write";
-    out.pop_back();
-    return out;
+    const std::pair<uint64_t, const char*> words[] = {
+        {kLogFlush, "flush"}, {kLogFua, "fua"}, {kLogDiscard, "discard"}, {kLogMark, "mark"}, {kLogMetadata, "metadata"}};
+    for (const auto& word : words)
+        if (flags & word.first) out += std::string(out.empty() ? "" : "+") + word.second;
+    return out.empty() ? "write" : out;
 }
 
 int list(const std::string& path) {
@@ -47,7 +46,7 @@ int list(const std::string& path) {
     std::cout << "entries " << log.entries.size() << " sector-size " << log.sectorSize << "\n";
     for (size_t i = 0; i < log.entries.size(); ++i) {
         const LogEntry& e = log.entries[i];
-        std::cout << i << " " << flagLetters(e.flags) << " " << e.sector << " " << e.sectors;
+        std::cout << i << " " << flagWords(e.flags) << " " << e.sector << " " << e.sectors;
         if (!e.mark.empty()) std::cout << " " << e.mark;
         std::cout << "\n";
     }

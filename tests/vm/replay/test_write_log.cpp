@@ -114,6 +114,17 @@ TEST(CrashStates, PrefixesAndEveryReorderingOfSmallWindows) {
     EXPECT_EQ(names, want);
 }
 
+// A sector written twice with the same bytes: leaving out either write
+// leaves the same disk, which is checked once.
+TEST(CrashStates, StatesThatLeaveTheSameBytesAreCheckedOnce) {
+    const WriteLog log = logOf({write(1, 1, 7), write(2, 1, 2), write(1, 1, 7), flush});
+    EXPECT_EQ(planAllCrashStates(log, StatePlan()).size(), 4u + 4);
+    std::vector<std::string> names;
+    for (const auto& s : planCrashStates(log, StatePlan())) names.push_back(s.name + " " + formatEntries(s.entries));
+    const std::vector<std::string> want = {"prefix-0000 -", "prefix-0001 0", "prefix-0002 0-1", "window-00-010 1"};
+    EXPECT_EQ(names, want);
+}
+
 TEST(CrashStates, FromLeavesEarlierEntriesInEveryState) {
     const WriteLog log = logOf({write(1, 1, 1), flush, write(3, 1, 3), write(4, 1, 4), flush});
     StatePlan plan;
@@ -130,7 +141,7 @@ TEST(CrashStates, LargeWindowsGetEachWriteAloneAndLeftOutAndASeededSample) {
     const WriteLog log = logOf(writes);
     StatePlan plan;
     plan.sample = 30;
-    const std::vector<CrashState> states = planCrashStates(log, plan);
+    const std::vector<CrashState> states = planAllCrashStates(log, plan);
     // 21 prefixes, 19 alone and 19 left out (the first alone and the last
     // left out are prefixes), 30 drawn.
     EXPECT_EQ(states.size(), 21u + 19 + 19 + 30);
@@ -140,7 +151,7 @@ TEST(CrashStates, LargeWindowsGetEachWriteAloneAndLeftOutAndASeededSample) {
     auto sampled = [&](uint32_t seed) {
         plan.seed = seed;
         std::vector<std::vector<size_t>> out;
-        for (const auto& s : planCrashStates(log, plan))
+        for (const auto& s : planAllCrashStates(log, plan))
             if (s.name.find("sample") != std::string::npos) out.push_back(s.entries);
         return out;
     };

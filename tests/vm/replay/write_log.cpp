@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -140,7 +141,46 @@ bool isDiskWrite(const LogEntry& entry) {
     return !(entry.flags & kLogMark) && entry.sectors > 0;
 }
 
+namespace {
+
+// What a state leaves on the disk, as one number: each sector's last bytes.
+uint64_t stateContents(const WriteLog& log, const std::vector<size_t>& entries) {
+    std::map<uint64_t, const uint8_t*> last;  // nullptr: discarded
+    for (size_t index : entries) {
+        const LogEntry& entry = log.entries[index];
+        if (!isDiskWrite(entry)) continue;
+        for (uint64_t s = 0; s < entry.sectors; ++s)
+            last[entry.sector + s] =
+                (entry.flags & kLogDiscard) ? nullptr : &log.bytes[entry.dataAt + s * log.sectorSize];
+    }
+    uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+    auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    };
+    const std::vector<uint8_t> zeros(log.sectorSize, 0);
+    for (const auto& sector : last) {
+        for (int i = 0; i < 8; ++i) mix(uint8_t(sector.first >> (8 * i)));
+        const uint8_t* data = sector.second ? sector.second : zeros.data();
+        for (uint32_t i = 0; i < log.sectorSize; ++i) mix(data[i]);
+    }
+    return hash;
+}
+
+}  // namespace
+
 std::vector<CrashState> planCrashStates(const WriteLog& log, const StatePlan& plan) {
+    std::vector<CrashState> states = planAllCrashStates(log, plan);
+    // Writes of the same bytes again (the allocation table's sectors are
+    // rewritten often) make many states alike: each is checked once.
+    std::set<uint64_t> seen;
+    std::vector<CrashState> distinct;
+    for (CrashState& state : states)
+        if (seen.insert(stateContents(log, state.entries)).second) distinct.push_back(std::move(state));
+    return distinct;
+}
+
+std::vector<CrashState> planAllCrashStates(const WriteLog& log, const StatePlan& plan) {
     std::vector<size_t> base;
     std::vector<std::vector<size_t>> windows(1);
     for (size_t i = 0; i < log.entries.size(); ++i) {

@@ -65,7 +65,10 @@ struct StatePlan {
 
 // Every prefix from plan.from on, then each window's reorderings: for small
 // windows every subset that is not a prefix; for larger ones each write
-// alone, each write left out, and the sample. No state twice.
+// alone, each write left out, and the sample. No set of writes twice.
+std::vector<CrashState> planAllCrashStates(const WriteLog& log, const StatePlan& plan);
+// The same, each disk image once: a state that leaves the very bytes of an
+// earlier one is left out.
 std::vector<CrashState> planCrashStates(const WriteLog& log, const StatePlan& plan);
 
 // "0-41,43,45" and back.

@@ -1,5 +1,5 @@
 // The profile record: access to its ten avatar part fields by kind.
-#include "profiles/profile.h"
+#include "state/profile.h"
 
 // Kinds outside the ten map to the base field rather than to nothing, so a
 // caller holding a reference never dangles; no caller passes one.

@@ -1,9 +1,9 @@
 // The fixed media, the avatar part images, the fonts and the sound effect:
 // loading them once at start-up and releasing them at shutdown.
-#include "app/media.h"
+#include "state/media.h"
 
-#include "app/app_state.h"
-#include "app/keyed_image.h"
+#include "state/app_state.h"
+#include "state/keyed_image.h"
 
 static SDL_Surface* loadBackground(const std::string& fileName)
 {

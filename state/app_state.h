@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "i18n/language_catalog.h"
-#include "profiles/profile.h"
-#include "records/game_record.h"
-#include "render/keyboard.h"
+#include "state/game_record.h"
+#include "state/keyboard_state.h"
+#include "state/language_table.h"
+#include "state/profile.h"
 
 enum ScreenMode { ProfileSelect = 1, ProfileEditor = 2, RecordBrowser = 3 };
 

@@ -1,8 +1,8 @@
 // Keyed images: a BMP read through SDL, blitted into a 16-bit surface of
 // the screen's layout, with magenta as the transparent colour.
-#include "app/keyed_image.h"
+#include "state/keyed_image.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "sdk/card_limits.h"
 #include "sdk/files.h"
 

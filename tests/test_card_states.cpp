@@ -1,0 +1,278 @@
+// The card tool against the program on cards a cut, a kill or a careless
+// copy left behind: for each state of one file of a game, what VYN's own
+// readers show (the game list, the items, the title, the totals, the
+// texts) and what `vyn-card dump` and `vyn-card validate` say of it must
+// agree, in the same words in both, and validate must find no error where
+// the kit itself could have left the card so.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "state/app_state.h"
+#include "records/game_files.h"
+#include "records/record_store.h"
+#include "sdk/formats.h"
+#include "sdk/record_import.h"
+#include "tests/support/record_fixtures.h"
+
+namespace {
+
+// What one file of the game is made.
+enum class State {
+    WholeLeftover,    // only a whole "<name>.new": a cut between removing and renaming
+    PartialLeftover,  // only a "<name>.new" cut short
+    BothThere,        // the file and a whole "<name>.new" beside it
+    Pipe,             // a named pipe at the name
+    DeviceLink,       // a link to /dev/zero
+    Folder,           // a folder at the name
+    LinkOut,          // a link to a copy of the file outside the card
+    DanglingLink,     // a link to nothing
+    Oversized,        // far larger than VYN reads
+    CutShort,         // its last bytes missing (a title: its last line cut where VYN stops reading)
+};
+
+struct Case {
+    const char* file;
+    State state;
+};
+
+const char* stateName(State s)
+{
+    switch (s) {
+    case State::WholeLeftover: return "whole leftover";
+    case State::PartialLeftover: return "partial leftover";
+    case State::BothThere: return "file and leftover";
+    case State::Pipe: return "pipe";
+    case State::DeviceLink: return "device link";
+    case State::Folder: return "folder";
+    case State::LinkOut: return "link out of the card";
+    case State::DanglingLink: return "dangling link";
+    case State::Oversized: return "oversized";
+    case State::CutShort: return "cut short";
+    }
+    return "";
+}
+
+const char* const gameFiles[] = {"vyn.dat", "vyn.summary", "vyn.title", "vyn.desc.default", "vyn.desc.English"};
+const State states[] = {State::WholeLeftover, State::PartialLeftover, State::BothThere,
+                        State::Pipe,          State::DeviceLink,      State::Folder,
+                        State::LinkOut,       State::DanglingLink,    State::Oversized,
+                        State::CutShort};
+
+RecordItem item(int32_t number, int32_t points, bool achieved)
+{
+    RecordItem i;
+    i.number = number;
+    i.points = points;
+    i.achieved = achieved ? 1 : 0;
+    return i;
+}
+
+std::string texts(const std::vector<std::string>& titles)
+{
+    std::string bytes;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        ItemText text = makeItemText(int32_t(i + 1), titles[i], "Found it.");
+        scrambleItemText(text);
+        bytes += encodeItemText(text);
+    }
+    return bytes;
+}
+
+// What VYN shows of the game "g" of the profile.
+struct Shown {
+    bool listed = false;
+    size_t items = 0;
+    std::string title;
+    bool counted = false;  // its summary adds to the totals
+    size_t texts = 0;
+};
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class CardStateTest : public RecordTest {
+protected:
+    void SetUp() override
+    {
+        RecordTest::SetUp();
+        const std::string values[12] = {"English", "Pat", "01", "02", "01", "01", "01", "01", "00", "03", "00", "02"};
+        writeFile(P() + "vyn.cfg", formatProfileConfig(values));
+        writeFile(app.dataRoot + "activevyn", "vyn_p");
+        // Totals are recounted at the next look: no cache to compare.
+        writeFile(P() + "update", "");
+    }
+
+    std::string game() const { return P() + "g/"; }
+
+    // A game as the kit leaves it, and valid in every file.
+    std::string wholeBytes(const std::string& file) const
+    {
+        const std::vector<RecordItem> items = {item(1, 10, true), item(2, 20, false), item(3, 30, false)};
+        if (file == "vyn.dat")
+            return encodeRecordItems(items);
+        if (file == "vyn.summary")
+            return encodeGameSummary(countRecordItems(items, 4));
+        if (file == "vyn.title")
+            return "title=Gem Quest\r\nauthor=Lumen Soft\r\n";
+        if (file == "vyn.desc.default")
+            return texts({"Ruby", "Opal", "Jade"});
+        return texts({"Red", "Milky", "Green"});
+    }
+
+    void makeGame(const Case& c)
+    {
+        makeDir(game());
+        for (const char* file : {"vyn.dat", "vyn.summary", "vyn.title", "vyn.desc.default"})
+            if (c.file != std::string(file))
+                writeFile(game() + file, wholeBytes(file));
+        writeFile(game() + "vyn.icon", handBmp(24, 24));
+        const std::string path = game() + c.file;
+        const std::string bytes = wholeBytes(c.file);
+        switch (c.state) {
+        case State::WholeLeftover: writeFile(path + ".new", bytes); break;
+        case State::PartialLeftover: writeFile(path + ".new", bytes.substr(0, bytes.size() - 3)); break;
+        case State::BothThere:
+            writeFile(path, bytes);
+            writeFile(path + ".new", bytes);
+            break;
+        case State::Pipe: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+        case State::DeviceLink: ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
+        case State::Folder: makeDir(path); break;
+        case State::LinkOut:
+            writeFile(outside.path() + "/copy", bytes);
+            ASSERT_EQ(symlink((outside.path() + "/copy").c_str(), path.c_str()), 0);
+            break;
+        case State::DanglingLink: ASSERT_EQ(symlink((outside.path() + "/none").c_str(), path.c_str()), 0); break;
+        case State::Oversized:
+            if (c.file == std::string("vyn.title")) {
+                // Comments past the 16 KiB VYN reads, the title after them.
+                std::string text = "author=Lumen Soft\r\n";
+                while (text.size() < 20000)
+                    text += "# a note the developer kept in the file\r\n";
+                writeFile(path, text + "title=Gem Quest\r\n");
+            } else {
+                writeFile(path, bytes);
+                ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);  // 1 GiB, sparse
+            }
+            break;
+        case State::CutShort:
+            if (c.file == std::string("vyn.title")) {
+                // The title line runs across the 16,384th byte.
+                std::string text = "author=Lumen Soft\r\n";
+                while (text.size() < 16370)
+                    text += "# a note\r\n";
+                writeFile(path, text + "title=Gem Quest, the long way round\r\n");
+            } else {
+                writeFile(path, bytes.substr(0, bytes.size() - 3));
+            }
+            break;
+        }
+    }
+
+    Shown shownByVyn()
+    {
+        Shown shown;
+        buildGameList();
+        shown.listed = !app.gameList.empty();
+        if (shown.listed) {
+            loadGameSummary();
+            loadGameItems();
+            loadItemTexts();
+            shown.items = app.gameRecord.items.size();
+            shown.title = app.gameRecord.title;
+            shown.texts = app.gameRecord.texts.size();
+        }
+        for (const RankEntry& entry : scanRecordStore(P()).favourites)
+            shown.counted = shown.counted || entry.game == "g";
+        return shown;
+    }
+
+    TempDir outside;
+};
+
+TEST_F(CardStateTest, DumpAndValidateSayWhatVynShows)
+{
+    for (const char* file : gameFiles)
+        for (State state : states) {
+            const Case c{file, state};
+            const std::string name = std::string(file) + ", " + stateName(state);
+            SCOPED_TRACE(name);
+            runProgram({"rm", "-rf", game()});
+            makeGame(c);
+            const Shown shown = shownByVyn();
+
+            std::string dump, validate, err;
+            ASSERT_EQ(runProgram({VYN_RUNTIME_DIR "/vyn-card", "dump", P()}, &dump, &err), 0) << err;
+            const int status = runProgram({VYN_RUNTIME_DIR "/vyn-card", "validate", app.dataRoot}, &validate, &err);
+            const std::string both = "--- dump\n" + dump + "--- validate\n" + validate;
+
+            // The game list, its items, the title, the totals.
+            EXPECT_EQ(has(dump, "VYN does not list this game"), !shown.listed) << both;
+            EXPECT_EQ(has(validate, "VYN does not list this game"), !shown.listed) << both;
+            if (shown.listed) {
+                const bool itemsRead = has(dump, "): " + std::to_string(shown.items) + " items\n");
+                EXPECT_TRUE(itemsRead || (shown.items == 0 && has(dump, "VYN lists the game with no items"))) << both;
+                EXPECT_EQ(has(validate, "VYN lists the game with no items"), !itemsRead) << both;
+            }
+            if (shown.listed) {
+                EXPECT_EQ(has(dump, "title = \"" + shown.title + "\""), !shown.title.empty()) << both;
+                EXPECT_EQ(has(dump, "the game shows no title") ||
+                              has(validate, "lies past the 16384 bytes VYN reads, so VYN never sees it"),
+                          shown.title.empty())
+                    << both;
+            }
+            EXPECT_EQ(has(validate, "the game shows no title"), has(dump, "the game shows no title")) << both;
+            EXPECT_EQ(has(dump, "the game adds nothing to the profile's totals"), !shown.counted) << both;
+            EXPECT_EQ(has(validate, "the game adds nothing to the profile's totals"), !shown.counted) << both;
+            if (shown.texts > 0) {
+                EXPECT_TRUE(has(dump, "): " + std::to_string(shown.texts) + " texts\n")) << both;
+            }
+
+            // What stands at the name, in the same words in both.
+            const bool wordsFor[] = {
+                state == State::WholeLeftover, state == State::PartialLeftover || state == State::BothThere,
+                state == State::Pipe,          state == State::DeviceLink,
+                state == State::Folder,        state == State::LinkOut || state == State::DeviceLink ||
+                                                   state == State::DanglingLink,
+                state == State::Oversized || (state == State::CutShort && file == std::string("vyn.title")),
+            };
+            const std::string expectedWords[] = {"from " + std::string(file) + ".new, which VYN reads",
+                                                 std::string(file) + ".new is a leftover a cut made",
+                                                 "is a named pipe, which VYN never reads",
+                                                 "is a device, which VYN never reads",
+                                                 "is a folder, which VYN cannot read",
+                                                 "which VYN follows",
+                                                 file == std::string("vyn.summary")
+                                                     ? "VYN reads the first 20 and leaves the rest to the game"
+                                                     : "more than VYN reads"};
+            for (size_t i = 0; i < sizeof wordsFor / sizeof wordsFor[0]; ++i) {
+                EXPECT_EQ(has(validate, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
+                EXPECT_EQ(has(dump, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
+            }
+
+            // A leftover is never a language of its own.
+            EXPECT_FALSE(has(dump, ".new (")) << both;
+            EXPECT_FALSE(has(validate, "for the language \"default.new\"") ||
+                         has(validate, "for the language \"English.new\""))
+                << both;
+
+            // What a cut leaves while the kit writes is no error.
+            const bool kitLeaves = state == State::WholeLeftover || state == State::PartialLeftover ||
+                                   state == State::BothThere;
+            if (kitLeaves) {
+                EXPECT_EQ(status, 0) << both;
+            }
+            // The output stays a few lines whatever the file holds.
+            EXPECT_LT(std::count(validate.begin(), validate.end(), '\n'), 16) << both;
+        }
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+# The next start on a card a power cut left (a crash state the host built):
+# VYN's start-up as the program does it (vyn-crash-driver check: every
+# profile listed with its name, every game listed or gone, totals that are
+# their games' sums), then the game the path wrote opens again through the
+# kit; the card is unmounted for the host to check once more.
+path=$(sed -n 's/.*vyn\.path=\([a-z-]*\).*/\1/p' /proc/cmdline)
+next_status=0
+/bin/vyn-crash-driver check /mnt/sd/vyn "$path" /mnt/sd/cut/snapshot > /tmp/next.txt 2>&1 || next_status=1
+/bin/vyn-crash-driver reopen /mnt/sd/vyn "$path" >> /tmp/next.txt 2>&1 || next_status=1
+cat /tmp/next.txt
+dmesg | grep -a -i 'fat-fs\|read-only' | sed 's/^/@kernel /'
+cd / && umount /mnt/sd
+return $next_status
