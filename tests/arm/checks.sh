@@ -346,8 +346,9 @@ MENU
   # menu gives one: an SDL variable of the firmware's kind among it, which
   # must reach the menu again, and none of the caller's.
   launcher_sdl="SDL_NOMOUSE=1 "
+  chroot_program=$(command -v chroot)
   in_root() {  # command line run in the root, from the program's folder
-    env -i PATH=/bin HOME=/ SDL_NOMOUSE=1 chroot "$root" /bin/busybox sh -c "cd /game/vyn && $1"
+    env -i PATH=/bin HOME=/ SDL_NOMOUSE=1 "$chroot_program" "$root" /bin/busybox sh -c "cd /game/vyn && $1"
   }
   # After a run that ended through the menu: it started once, from
   # /usr/gp2x, with the SDL variables its starter was given (no more), and
