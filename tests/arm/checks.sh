@@ -543,7 +543,7 @@ MENU
     wait_report "ended by menu + select" || fail "$1: the probe did not end its last step on menu + select"
     buttons 0
     wait_frames 3 || fail "$1: the probe stopped drawing before its last screen"
-    press B
+    buttons $((1 << ${bit[B]}))
     for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "$1: the probe did not end on B at its last screen"; }
     buttons 0
