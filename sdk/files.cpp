@@ -2,10 +2,12 @@
 // game kit's (sdk/card_files.h); this is their C++ face.
 #include "sdk/files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "sdk/card_files.h"
@@ -84,8 +86,9 @@ static CardFileView viewThroughKit(const std::string& path, size_t maxBytes, int
     const std::string leftoverPath = path + ".new";
     struct stat leftover;
     const bool hasLeftover = lstat(leftoverPath.c_str(), &leftover) == 0;
-    if (hasLeftover)
-        view.leftoverSize = S_ISREG(leftover.st_mode) ? (unsigned long long)leftover.st_size : 0;
+    // The size of what a reader opens: a link's target.
+    if (hasLeftover && stat(leftoverPath.c_str(), &leftover) == 0 && S_ISREG(leftover.st_mode))
+        view.leftoverSize = (unsigned long long)leftover.st_size;
 
     unsigned char* data = nullptr;
     size_t size = 0;
@@ -183,6 +186,20 @@ bool removeCardFolder(const std::string& path)
 bool createEmptyCardFile(const std::string& path)
 {
     return vynCardCreateEmpty(path.c_str()) == 0;
+}
+
+bool cardRefusesWrites(const std::string& path, int error)
+{
+    if (error == EROFS || error == EIO)
+        return true;
+    struct statvfs fs;
+    return statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+bool isBeingRemoved(const std::string& folder)
+{
+    struct stat st;
+    return lstat((folder + removalMarkName).c_str(), &st) == 0;
 }
 
 bool pathExists(const std::string& path)

@@ -1,13 +1,12 @@
 # Starting the desktop program where no window can be opened: with DISPLAY
 # naming no server, and with a server that hangs up while the program
-# connects (at once, or after answering SDL's first look), it says on standard error why (SDL's words and the xvfb-run
-# advice) and ends non-zero within seconds, and never draws itself into the
-# terminal instead. A driver named in SDL_VIDEODRIVER is still used as asked,
-# and on a real server the program starts as before.
+# connects (at once, or after answering SDL's first look), it says on
+# standard error why (SDL's words and the xvfb-run advice) and ends non-zero
+# within seconds, and never draws itself into the terminal instead. A driver
+# named in SDL_VIDEODRIVER is still used as asked, and on a real server the
+# program starts as before.
 source "$VYN_E2E_LIB"
-e2e_setup
-vyn="$VYN_RUNTIME/vyn"
-[ -x "$vyn" ] || e2e_fail "$vyn is not built"
+e2e_setup vyn
 [ -x "${VYN_HANGUP_SERVER:-}" ] || e2e_fail "the hang-up server is not built"
 
 mkdir -p "$E2E_ROOT/vyn_ann"
