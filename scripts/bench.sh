@@ -20,8 +20,11 @@
 #   the frame scenarios (empty card browser editor keyboard menu turn flip;
 #   bench/frame_bench.cpp says what each draws).
 set -eu
-build=${1:?usage: bench.sh BUILD_DIR [DATA_ROOT]}
+# Absolute: the programs run from the runtime folder, where a relative
+# build folder would name nothing (every count then came out 0).
+build=$(cd "${1:?usage: bench.sh BUILD_DIR [DATA_ROOT]}" && pwd)
 root=${2:-$build/democard}
+case $root in /*) ;; *) root="$PWD/$root" ;; esac
 runtime="$build/runtime"
 for program in "$build/frame_bench" "$build/card_bench"; do
   [ -x "$program" ] || { echo "bench: $program is missing; build first (make build)" >&2; exit 1; }

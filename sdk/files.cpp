@@ -84,8 +84,9 @@ static CardFileView viewThroughKit(const std::string& path, size_t maxBytes, int
     const std::string leftoverPath = path + ".new";
     struct stat leftover;
     const bool hasLeftover = lstat(leftoverPath.c_str(), &leftover) == 0;
-    if (hasLeftover)
-        view.leftoverSize = S_ISREG(leftover.st_mode) ? (unsigned long long)leftover.st_size : 0;
+    // The size of what a reader opens: a link's target.
+    if (hasLeftover && stat(leftoverPath.c_str(), &leftover) == 0 && S_ISREG(leftover.st_mode))
+        view.leftoverSize = (unsigned long long)leftover.st_size;
 
     unsigned char* data = nullptr;
     size_t size = 0;

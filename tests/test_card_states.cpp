@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "state/app_state.h"
+#include "profiles/active_profile.h"
+#include "profiles/profile_list.h"
 #include "records/game_files.h"
+#include "records/ranking.h"
 #include "records/record_store.h"
 #include "sdk/formats.h"
 #include "sdk/record_import.h"
@@ -160,7 +163,7 @@ protected:
                 writeFile(path, text + "title=Gem Quest\r\n");
             } else {
                 writeFile(path, bytes);
-                ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);  // 1 GiB, sparse
+                ASSERT_EQ(truncate(path.c_str(), off_t(2) << 30), 0);  // 2 GiB, sparse
             }
             break;
         case State::CutShort:
@@ -271,6 +274,166 @@ TEST_F(CardStateTest, DumpAndValidateSayWhatVynShows)
                 EXPECT_EQ(status, 0) << both;
             }
             // The output stays a few lines whatever the file holds.
+            EXPECT_LT(std::count(validate.begin(), validate.end(), '\n'), 16) << both;
+        }
+}
+
+// The same for the profile's own files and the card's marker: VYN's
+// discovery, its totals, its ranking and the active profile against dump's
+// and validate's words.
+class ProfileFileStateTest : public CardStateTest {
+protected:
+    std::string wholeBytes(const std::string& file) const
+    {
+        if (file == "vyn.cfg") {
+            const std::string values[12] = {"English", "Pat", "01", "02", "01", "01",
+                                            "01",      "01",  "00", "03", "00", "02"};
+            return formatProfileConfig(values);
+        }
+        if (file == "vyn.alia")
+            return encodeProfileTotals(parseProfileTotals(encodeGameSummary(gameSummary())));
+        if (file == "vyn.ranking")
+            return formatRanking({"g"}, {});
+        return "vyn_p";
+    }
+    GameSummary gameSummary() const
+    {
+        return countRecordItems({item(1, 10, true), item(2, 20, false), item(3, 30, false)}, 4);
+    }
+    std::string pathOf(const std::string& file) const
+    {
+        return (file == "activevyn" ? app.dataRoot : P()) + file;
+    }
+
+    void makeCard(const std::string& file, State state)
+    {
+        std::remove((P() + "update").c_str());
+        makeDir(P() + "g");
+        writeFile(P() + "g/vyn.summary", encodeGameSummary(gameSummary()));
+        writeFile(P() + "g/vyn.dat", CardStateTest::wholeBytes("vyn.dat"));
+        writeFile(P() + "g/vyn.title", CardStateTest::wholeBytes("vyn.title"));
+        writeFile(P() + "g/vyn.desc.default", CardStateTest::wholeBytes("vyn.desc.default"));
+        writeFile(P() + "g/vyn.icon", handBmp(24, 24));
+        makeProfile(app.dataRoot, "vyn_q", "Quinn");
+        const std::string values[12] = {"English", "Quinn", "01", "02", "01", "01", "01", "01", "00", "03", "00", "02"};
+        writeFile(app.dataRoot + "vyn_q/vyn.cfg", formatProfileConfig(values));
+        for (const char* other : {"vyn.cfg", "vyn.alia", "vyn.ranking", "activevyn"})
+            if (file != other)
+                writeFile(pathOf(other), wholeBytes(other));
+        const std::string path = pathOf(file);
+        const std::string bytes = wholeBytes(file);
+        switch (state) {
+        case State::WholeLeftover: writeFile(path + ".new", bytes); break;
+        case State::PartialLeftover:
+            // VYN removes the marker only once both caches are written.
+            if (file == "vyn.alia" || file == "vyn.ranking")
+                writeFile(P() + "update", "");
+            writeFile(path + ".new", file == "activevyn" ? std::string() : bytes.substr(0, bytes.size() - 3));
+            break;
+        case State::BothThere:
+            writeFile(path, bytes);
+            writeFile(path + ".new", bytes);
+            break;
+        case State::Pipe: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+        case State::DeviceLink: ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
+        case State::Folder: makeDir(path); break;
+        case State::LinkOut:
+            writeFile(outside.path() + "/copy", bytes);
+            ASSERT_EQ(symlink((outside.path() + "/copy").c_str(), path.c_str()), 0);
+            break;
+        case State::DanglingLink: ASSERT_EQ(symlink((outside.path() + "/none").c_str(), path.c_str()), 0); break;
+        case State::Oversized:
+            if (file == "vyn.alia" || file == "activevyn") {
+                writeFile(path, bytes + (file == "activevyn" ? "\n" : ""));
+                ASSERT_EQ(truncate(path.c_str(), off_t(2) << 30), 0);
+            } else {
+                // The lines VYN needs past the 16 KiB it reads.
+                std::string text;
+                while (text.size() < 20000)
+                    text += "# a note kept in the file\r\n";
+                writeFile(path, text + bytes);
+            }
+            break;
+        case State::CutShort: writeFile(path, bytes.substr(0, bytes.size() - 3)); break;
+        }
+    }
+};
+
+TEST_F(ProfileFileStateTest, DumpAndValidateSayWhatVynShows)
+{
+    for (const char* file : {"vyn.cfg", "vyn.alia", "vyn.ranking", "activevyn"})
+        for (State state : states) {
+            SCOPED_TRACE(std::string(file) + ", " + stateName(state));
+            runProgram({"rm", "-rf", P(), app.dataRoot + "vyn_q", app.dataRoot + "activevyn",
+                        app.dataRoot + "activevyn.new"});
+            makeDir(P());
+            makeCard(file, state);
+
+            // The tool first: VYN's discovery may settle a leftover.
+            std::string dump, validate, err;
+            ASSERT_EQ(runProgram({VYN_RUNTIME_DIR "/vyn-card", "dump", app.dataRoot}, &dump, &err), 0) << err;
+            const int status = runProgram({VYN_RUNTIME_DIR "/vyn-card", "validate", app.dataRoot}, &validate, &err);
+            const std::string both = "--- dump\n" + dump + "--- validate\n" + validate;
+
+            app.profiles.clear();
+            discoverProfiles();
+            int shownAt = -1, other = -1;
+            for (size_t i = 0; i < app.profiles.size(); ++i)
+                (app.profiles[i].directory == "vyn_p" ? shownAt : other) = int(i);
+            const bool found = shownAt >= 0;
+            EXPECT_EQ(has(dump, "profile " + P() + "\n"), found) << both;
+            EXPECT_EQ(has(validate, "VYN does not take it for a profile"), !found) << both;
+            if (found) {
+                app.currentProfile = shownAt;
+                loadProfileTotals();
+                const Profile& p = app.profiles[size_t(shownAt)];
+                const std::string totals = std::to_string(p.achievedTotal) + " of " + std::to_string(p.itemTotal) +
+                                           " items achieved, " + std::to_string(p.pointsTotal) + " of " +
+                                           std::to_string(p.maxPointsTotal) + " points";
+                EXPECT_TRUE(has(dump, totals) || (p.itemTotal == 0 && has(dump, "VYN shows totals of 0"))) << both;
+                loadRanking();
+                EXPECT_EQ(has(dump, "fav1 = \"" +
+                                        (app.ranking.favourites.empty() ? "g" : app.ranking.favourites[0].game) +
+                                        "\""),
+                          !app.ranking.favourites.empty())
+                    << both;
+                releaseRankingIcons();
+
+                app.currentProfile = other;
+                readActiveProfile();
+                const bool active = app.profiles[size_t(app.currentProfile)].directory == "vyn_p";
+                EXPECT_EQ(has(dump, "): \"vyn_p\"") || has(dump, "activevyn: \"vyn_p\""), active) << both;
+                EXPECT_EQ(has(validate, "VYN shows the first profile"),
+                          has(dump, "VYN shows the first profile"))
+                    << both;
+            }
+
+            const bool wordsFor[] = {
+                state == State::WholeLeftover,
+                state == State::PartialLeftover || state == State::BothThere,
+                state == State::Pipe,
+                state == State::DeviceLink,
+                state == State::Folder,
+                state == State::LinkOut || state == State::DeviceLink || state == State::DanglingLink,
+                state == State::Oversized,
+            };
+            const std::string expectedWords[] = {"from " + std::string(file) + ".new, which VYN reads",
+                                                 std::string(file) + ".new is a leftover a cut made",
+                                                 "is a named pipe, which VYN never reads",
+                                                 "is a device, which VYN never reads",
+                                                 "is a folder, which VYN cannot read",
+                                                 "which VYN follows",
+                                                 "more than VYN reads"};
+            for (size_t i = 0; i < sizeof wordsFor / sizeof wordsFor[0]; ++i) {
+                EXPECT_EQ(has(validate, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
+                EXPECT_EQ(has(dump, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
+            }
+            if (state == State::Oversized && std::string(file) != "vyn.alia" && std::string(file) != "activevyn") {
+                EXPECT_TRUE(has(validate, "lies past the 16384 bytes VYN reads, so VYN never sees it")) << both;
+            }
+            if (state == State::WholeLeftover || state == State::PartialLeftover || state == State::BothThere) {
+                EXPECT_EQ(status, 0) << both;
+            }
             EXPECT_LT(std::count(validate.begin(), validate.end(), '\n'), 16) << both;
         }
 }

@@ -1,13 +1,12 @@
 # Starting the desktop program where no window can be opened: with DISPLAY
 # naming no server, and with a server that hangs up while the program
-# connects, it says on standard error why (SDL's words and the xvfb-run
-# advice) and ends non-zero within seconds, and never draws itself into the
-# terminal instead. A driver named in SDL_VIDEODRIVER is still used as asked,
-# and on a real server the program starts as before.
+# connects (at once, or after answering SDL's first look), it says on
+# standard error why (SDL's words and the xvfb-run advice) and ends non-zero
+# within seconds, and never draws itself into the terminal instead. A driver
+# named in SDL_VIDEODRIVER is still used as asked, and on a real server the
+# program starts as before.
 source "$VYN_E2E_LIB"
-e2e_setup
-vyn="$VYN_RUNTIME/vyn"
-[ -x "$vyn" ] || e2e_fail "$vyn is not built"
+e2e_setup vyn
 [ -x "${VYN_HANGUP_SERVER:-}" ] || e2e_fail "the hang-up server is not built"
 
 mkdir -p "$E2E_ROOT/vyn_ann"
@@ -49,22 +48,45 @@ expect_refusal() {
 # DISPLAY names no server at all.
 expect_refusal "no-server" ":$(free_display)"
 
-# A server that takes the connection and hangs up; several starts, since
-# whether SDL notices before or after its first look at the server depends
-# on timing.
+# start_hangup_server ARGS...: starts the stand-in server (hangup_server.c)
+# and waits until it listens; its process id is in hangup, and it is
+# stopped with the test whatever happens.
+hangup=""
+trap '[ -n "$hangup" ] && kill "$hangup" 2>/dev/null; e2e_cleanup' EXIT
+start_hangup_server() {
+  : >"$E2E_TMP/hangup.log"
+  "$VYN_HANGUP_SERVER" "$@" >"$E2E_TMP/hangup.log" 2>&1 &
+  hangup=$!
+  for _ in $(seq 100); do
+    grep -q ready "$E2E_TMP/hangup.log" && return 0
+    kill -0 "$hangup" 2>/dev/null || e2e_fail "the hang-up server did not start: $(cat "$E2E_TMP/hangup.log")"
+    sleep 0.05
+  done
+  e2e_fail "the hang-up server did not start listening"
+}
+stop_hangup_server() {
+  kill "$hangup"
+  wait "$hangup" 2>/dev/null
+  hangup=""
+}
+
+# A server that takes each connection and hangs up at once.
 n=$(free_display)
-"$VYN_HANGUP_SERVER" "$n" >"$E2E_TMP/hangup.log" 2>&1 &
-hangup=$!
-for _ in $(seq 100); do
-  grep -q ready "$E2E_TMP/hangup.log" && break
-  kill -0 "$hangup" 2>/dev/null || e2e_fail "the hang-up server did not start: $(cat "$E2E_TMP/hangup.log")"
-  sleep 0.05
-done
-for i in 1 2 3 4 5 6; do
+start_hangup_server "$n"
+for i in 1 2 3; do
   expect_refusal "hang-up-$i" ":$n"
 done
-kill "$hangup"
-wait "$hangup" 2>/dev/null
+stop_hangup_server
+
+# A server that answers SDL's first look (passed through to the real server
+# of this test) and hangs up when SDL connects for good: where SDL used to
+# give up silently and the program ended with status 0.
+for i in 1 2 3; do
+  n=$(free_display)
+  start_hangup_server "$n" "${DISPLAY#:}" 1
+  expect_refusal "answers-then-hangs-up-$i" ":$n"
+  stop_hangup_server
+done
 
 # A driver the user names is used as asked, display or not: the program
 # runs, and ends normally on SIGTERM (which SDL turns into a close).

@@ -138,8 +138,8 @@ for card in "${cards[@]}"; do
         vm_fail "$card $path: cannot build $name"
       if ! check_card "$pathdir/state.img" "$pathdir/state-read" "$path" > "$pathdir/why-$name" < /dev/null; then
         failed=$((failed + 1))
-        echo "  $card $path: crash state $name ($entries) leaves a bad card:"
-        cat "$pathdir/why-$name"
+        echo "  $card $path: crash state $name leaves a bad card (its entries: $pathdir/plan.all):"
+        head -4 "$pathdir/why-$name"
         cp --sparse=always "$pathdir/state.img" "$pathdir/failed-$name.img"
       else
         rm -f "$pathdir/why-$name"

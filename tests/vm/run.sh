@@ -26,7 +26,8 @@
 #             and one started in the double per path unless
 #             VYN_VM_STATES_EVERY and VYN_VM_STATES_STARTS say otherwise
 #             (make console-crash-states checks them all); the paths
-#             VYN_VM_STATES_PATHS names, or all
+#             VYN_VM_STATES_PATHS names, or all. Not among the default
+#             checks until it has run on the double.
 #
 # WIZBUILD and WIZHOSTBUILD name the console build's folders (default
 # build-wiz and build-wiz-host, made by `make console`), VYN_WIZ_VM the

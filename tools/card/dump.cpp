@@ -21,6 +21,13 @@ bool isGameFolder(const std::string& folder)
            cardFileExists(folder + "vyn.title", WholeWhen::EndsInLine);
 }
 
+// VYN takes a folder for a profile when it can read its "vyn.cfg".
+bool isProfileFolder(const std::string& folder)
+{
+    const CardFileView config = viewAsVyn(folder + "vyn.cfg");
+    return config.entry == CardEntry::File || config.entry == CardEntry::FromLeftover;
+}
+
 std::string pictureInfo(const CardFileView& view)
 {
     int w = 0, h = 0;
@@ -219,7 +226,7 @@ void dumpFolder(const std::string& path, std::string& out)
     const std::string folder = withTrailingSlash(path);
     if (!isFolder(folder))
         throw CardError(path + " is not a folder");
-    if (cardFileExists(folder + "vyn.cfg", WholeWhen::EndsInLine)) {
+    if (isProfileFolder(folder)) {
         dumpProfile(folder, 0, out);
         return;
     }
@@ -227,10 +234,15 @@ void dumpFolder(const std::string& path, std::string& out)
         dumpGame(folder, 0, out);
         return;
     }
-    std::vector<std::string> profiles;
-    for (const std::string& name : sortedEntries(folder))
-        if (name.compare(0, 4, "vyn_") == 0 && cardFileExists(folder + name + "/vyn.cfg", WholeWhen::EndsInLine))
+    std::vector<std::string> profiles, notProfiles;
+    for (const std::string& name : sortedEntries(folder)) {
+        if (name.compare(0, 4, "vyn_") != 0 || !isFolder(folder + name + "/"))
+            continue;
+        if (isProfileFolder(folder + name + "/"))
             profiles.push_back(name);
+        else
+            notProfiles.push_back(name);
+    }
     const CardFileView marker = viewAsVyn(folder + "activevyn");
     if (profiles.empty() && marker.entry == CardEntry::Missing)
         throw CardError(path + " holds no profile, no game records and no active-profile marker");
@@ -239,4 +251,9 @@ void dumpFolder(const std::string& path, std::string& out)
                  false);
     for (const std::string& name : profiles)
         dumpProfile(folder + name + "/", 1, out);
+    // A player's folder whose "vyn.cfg" VYN cannot read is no profile.
+    for (const std::string& name : notProfiles) {
+        line(out, 1, "folder " + utf8FromLatin1(folder + name) + "/ (VYN does not take it for a profile)");
+        dumpFileHead(out, 2, "vyn.cfg", viewAsVyn(folder + name + "/vyn.cfg"), "", "", false);
+    }
 }

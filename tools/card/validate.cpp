@@ -911,9 +911,12 @@ int validateCard(const std::string& rootPath, std::string& out, const std::strin
         report.font = openSmallFont(program);
         if (!report.font)
             out += "note: no media/pfcb.ttf in " + program + ": text widths are not measured\n";
-        if (report.languages.empty())
-            out += "note: no language files in " + program + "lang/: language names are not checked\n";
     }
+    // Without the program's lang/ folder, the languages the game kit knows
+    // VYN ships (the same list it checks a game's language names against).
+    if (report.languages.empty())
+        for (size_t i = 0; vynShippedLanguage(i); ++i)
+            report.languages.push_back(vynShippedLanguage(i));
     std::set<std::string> profiles;
     for (const std::string& name : sortedEntries(root)) {
         const std::string folder = root + name + "/";
@@ -933,8 +936,12 @@ int validateCard(const std::string& rootPath, std::string& out, const std::strin
     }
     std::string bytes;
     const CardFileView marker = viewAsVyn(root + "activevyn");
-    if (!marker.found)
+    if (!marker.found) {
         describeEntry(report, root + "activevyn", marker);
+        if (!profiles.empty())
+            report.note(root + "activevyn", "is missing: VYN shows the first profile it finds (and writes the "
+                                            "marker when it ends)");
+    }
     else if (!readChecked(report, root + "activevyn", bytes))
         report.warning(root + "activevyn", "VYN shows the first profile it finds");
     else {
