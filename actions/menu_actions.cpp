@@ -3,6 +3,8 @@
 // with everything that must be reloaded after them.
 #include "actions/menu_actions.h"
 
+#include <cerrno>
+
 #include "actions/discovery.h"
 #include "state/app_state.h"
 #include "profiles/profile_list.h"
@@ -11,6 +13,7 @@
 #include "records/record_store.h"
 #include "records/removal.h"
 #include "render/prompts.h"
+#include "sdk/files.h"
 #include "sdk/record_import.h"
 
 namespace {
@@ -22,20 +25,31 @@ bool isPlainEntryName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+// A deletion the card refused: said at once, which also tells the player of
+// a card gone read-only.
+void refused()
+{
+    if (cardRefusesWrites(app.dataRoot, errno))
+        app.cardRefused = app.cardRefusalTold = true;
+    app.promptState = DeleteFailed;
+}
+
 void deleteCurrentProfile()
 {
     app.menuState = MenuClosed;
     const Profile* profile = currentProfilePtr();
     if (!profile)
         return;
-    // One rename takes the profile out of the list; a card that refuses it
-    // keeps everything, and the player is told so.
-    if (!isPlainEntryName(profile->directory) || !moveToRemoval(app.dataRoot + profile->directory)) {
-        app.promptState = DeleteFailed;
+    // Marked and its configuration gone, the profile is out of the list; a
+    // card that refuses the first change keeps everything, and the player
+    // is told so.
+    if (!isPlainEntryName(profile->directory) ||
+        !removeMarkedFolder(app.dataRoot + profile->directory, {"vyn.cfg"})) {
+        refused();
         return;
     }
 
-    // The reload after discovery removes what the rename moved away.
+    // Discovery passes over a marked folder a cut may have left.
     const int previous = app.currentProfile > 0 ? app.currentProfile - 1 : 0;
     discoverProfiles();
     loadDiscoveredProfiles();
@@ -55,16 +69,18 @@ void deleteCurrentGame()
     if (app.currentGame >= 0 && app.currentGame < static_cast<int>(app.gameList.size())) {
         const std::string& game = app.gameList[app.currentGame];
         // The marker first, so that a cut after the game has left the list
-        // still has the totals recounted; then one rename takes the game out
-        // of the list and of every count; its files go (freeing room on a
-        // full card); last the recount, which removes the marker once it has
-        // written everything.
+        // still has the totals recounted; then the game is marked and its
+        // summary and item file go, which takes it out of the list and of
+        // every count; its other files go (freeing room on a full card);
+        // last the recount, which removes the marker once it has written
+        // everything. On a full card the marker may find no room: the
+        // deletion goes on, and the recount below still runs.
         if (!isPlainEntryName(profile->directory) || !isPlainEntryName(game) ||
-            !leaveUpdateMarker(profileFolder()) || !moveToRemoval(profileFolder() + game)) {
-            app.promptState = DeleteFailed;
+            (!leaveUpdateMarker(profileFolder()) && errno != ENOSPC) ||
+            !removeMarkedFolder(profileFolder() + game, {"vyn.summary", "vyn.dat"})) {
+            refused();
             return;
         }
-        finishRemovals();
         rebuildRecordSummary();
     }
 

@@ -15,6 +15,7 @@
 #include "records/record_store.h"
 #include "render/draw_cache.h"
 #include "render/keyboard.h"
+#include "render/prompts.h"
 #include "screens/profile_editor.h"
 #include "screens/profile_select.h"
 #include "screens/record_browser.h"
@@ -65,6 +66,7 @@ static void finishFrame()
 void runFrame()
 {
     drawScreen();
+    tellCardRefusal();
     finishFrame();
 }
 

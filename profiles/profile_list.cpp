@@ -30,6 +30,9 @@ static void listProfiles()
     while (const dirent* entry = readdir(dir)) {
         if (std::strncmp(entry->d_name, "vyn_", 4) != 0)
             continue;
+        // A profile being removed (a cut came first) is not one any more.
+        if (isBeingRemoved(app.dataRoot + entry->d_name + "/"))
+            continue;
         Profile profile;
         profile.directory = entry->d_name;
         settleConfigLeftover(profile);

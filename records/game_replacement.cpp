@@ -105,7 +105,7 @@ bool finishGameReplacements()
         // The old game is kept aside (or, when one is kept already, the game
         // there is one swapped in since and goes).
         if (ok && pathExists(staged.target))
-            ok = pathExists(kept) ? moveToRemoval(staged.target)
+            ok = pathExists(kept) ? removeMarkedFolder(staged.target, {"vyn.summary", "vyn.dat"})
                                   : makeFolder(keptFolder()) && makeFolder(keptFolder() + staged.profile) &&
                                         moveOnCard(staged.target, kept);
         // A move between two folders changes two lists, which no order of

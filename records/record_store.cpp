@@ -4,6 +4,7 @@
 // are only read: VYN writes its own two files in the profile folder.
 #include "records/record_store.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -58,9 +59,12 @@ void rebuildRecordSummary()
     // The marker goes only once everything it asks for is written: a cut
     // or a full card before that leaves it, and the next check recounts.
     const bool totalsWritten = writeFileAtomically(folder + "vyn.alia", encodeProfileTotals(totals));
+    const int totalsError = errno;
     const bool rankingWritten = saveRanking();
     if (totalsWritten && rankingWritten)
         removeUpdateMarker(folder);
+    else if (cardRefusesWrites(folder, totalsWritten ? errno : totalsError))
+        app.cardRefused = true;
 }
 
 void loadProfileTotals()

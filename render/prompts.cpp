@@ -68,6 +68,14 @@ bool composePrompt(int kind, std::string& message)
     }
 }
 
+void tellCardRefusal()
+{
+    if (!app.cardRefused || app.cardRefusalTold || app.promptState != 0)
+        return;
+    app.promptState = SaveFailed;
+    app.cardRefusalTold = true;
+}
+
 void drawPrompt()
 {
     std::string message;

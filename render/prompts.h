@@ -14,6 +14,12 @@ enum PromptKind {
     DeleteFailed = 8,  // the card refused a deletion: nothing deleted
 };
 
+// A card that went read-only or broke is told once, with SaveFailed, when
+// no other message shows: the writes that fail after it (the recount, the
+// ranking, the marker) have no message of their own. Called at the end of
+// a frame, so the box is drawn from the next one on.
+void tellCardRefusal();
+
 // The message of a prompt kind in the current language; false when the kind
 // draws no box (unknown kind, or no profile / game to name).
 bool composePrompt(int kind, std::string& message);

@@ -2,10 +2,12 @@
 // game kit's (sdk/card_files.h); this is their C++ face.
 #include "sdk/files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "sdk/card_files.h"
@@ -184,6 +186,20 @@ bool removeCardFolder(const std::string& path)
 bool createEmptyCardFile(const std::string& path)
 {
     return vynCardCreateEmpty(path.c_str()) == 0;
+}
+
+bool cardRefusesWrites(const std::string& path, int error)
+{
+    if (error == EROFS || error == EIO)
+        return true;
+    struct statvfs fs;
+    return statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+bool isBeingRemoved(const std::string& folder)
+{
+    struct stat st;
+    return lstat((folder + removalMarkName).c_str(), &st) == 0;
 }
 
 bool pathExists(const std::string& path)

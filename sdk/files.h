@@ -109,6 +109,21 @@ bool createEmptyCardFile(const std::string& path);
 // (before 2.6.39): then sync the moved entry first, its folders after.
 bool syncWholeCard(int fd);
 
+// True when a write under path that failed with error (an errno) failed
+// because the card went read-only (as Linux's FAT sets it when it meets a
+// damaged allocation table) or broke: EROFS, EIO, or the file system now
+// mounted read-only. Every later write will fail the same way.
+bool cardRefusesWrites(const std::string& path, int error);
+
+// An empty file of this name in a profile's folder, or in a game's folder of
+// one, says that VYN is removing that folder: whatever else it still holds
+// is no profile and no game any more, and VYN's next start removes the rest.
+// Empty, it needs no cluster, so a full card can still be emptied.
+constexpr const char* removalMarkName = "vyn.removing";
+
+// True when folder (with its trailing slash) holds the removal mark.
+bool isBeingRemoved(const std::string& folder);
+
 // The entries of a folder in the order the file system lists them, without
 // "." and "..": with them, a stray record file in a profile folder or in the
 // data root would make the profile itself, or every profile, a "game".

@@ -54,6 +54,10 @@ struct AppState {
     int promptState = 0;
     int screenshotCountdown = 0;
     bool pictureFailed = false;  // the last picture of the countdown was refused by the card
+    // A write failed because the card went read-only or broke (every later
+    // one will too), and whether the player has been told so.
+    bool cardRefused = false;
+    bool cardRefusalTold = false;
 
     // Platform handles.
     SDL_Surface* screen = nullptr;

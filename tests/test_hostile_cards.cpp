@@ -6,11 +6,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -26,6 +33,7 @@
 #include "records/game_files.h"
 #include "records/ranking.h"
 #include "records/record_store.h"
+#include "records/removal.h"
 #include "render/draw.h"
 #include "render/prompts.h"
 #include "screens/profile_editor.h"
@@ -279,7 +287,8 @@ TEST_F(HostileCardTest, AGameNested20000DeepIsDeletedWithFewOpenFolders)
 
     EXPECT_EQ(app.promptState, 0);
     EXPECT_FALSE(fileExists(P() + "deep"));
-    EXPECT_FALSE(fileExists(app.dataRoot + "vyn.removing")) << "the tree was not removed whole";
+    EXPECT_FALSE(fileExists(P() + "deep")) << "the tree was not removed whole";
+    EXPECT_FALSE(fileExists(app.dataRoot + "vyn.removals")) << "the note of a removal under way stayed";
     EXPECT_EQ(app.gameList, std::vector<std::string>{"kept"});
 }
 
@@ -346,6 +355,165 @@ TEST_F(HostileCardTest, APictureTheCardRefusesIsReportedAsNotSaved)
     }
     EXPECT_EQ(app.promptState, SaveFailed);
     EXPECT_FALSE(fileExists(app.dataRoot + "vyn_p.bmp"));
+}
+
+// Runs body in a child process and returns its status: 0 when every check
+// held, 77 when the child could not make the card it needs (the test is
+// then skipped), anything else a failure.
+int inChild(const std::function<int()>& body)
+{
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// A FAT card with no free cluster, in this process: no byte can be written
+// into any file and no folder made (each needs a cluster: mkdir answers
+// ENOSPC), while empty files can still be created in folders with a free
+// entry left, and anything removed. False where a filter cannot be set (an
+// emulator that keeps seccomp to itself).
+bool becomeFullFatCard()
+{
+    struct sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+#ifdef __NR_mkdir
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_mkdir, 2, 0),
+#else
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_mkdirat, 2, 0),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_mkdirat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSPC & SECCOMP_RET_DATA)),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0)
+        return false;
+    struct rlimit none = {0, 0};
+    getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    signal(SIGXFSZ, SIG_IGN);
+    return setrlimit(RLIMIT_FSIZE, &none) == 0;
+}
+
+// With no free cluster left, a game's records and then a whole profile can
+// still be deleted: nothing of a deletion needs a new cluster (earlier, each
+// first made a removal folder, and the card refused both deletions).
+TEST_F(HostileCardTest, AFullCardCanBeEmptied)
+{
+    makeFullGame("game");
+    makeFullGame("other");
+    makeProfile(app.dataRoot, "vyn_q", "Quinn");
+    discoverProfiles();
+    loadDiscoveredProfiles();
+    const int status = inChild([this] {
+        if (!becomeFullFatCard())
+            return 77;
+        int failed = 0;
+        auto check = [&](bool ok, const char* what) {
+            if (!ok) {
+                std::fprintf(stderr, "child: %s\n", what);
+                ++failed;
+            }
+        };
+        check(mkdir((app.dataRoot + "probe").c_str(), 0755) != 0 && errno == ENOSPC, "the card is not full");
+        for (size_t i = 0; i < app.profiles.size(); ++i)
+            if (app.profiles[i].directory == "vyn_p")
+                app.currentProfile = int(i);
+        buildGameList();
+        app.currentGame = static_cast<int>(std::find(app.gameList.begin(), app.gameList.end(), "game") -
+                                           app.gameList.begin());
+        app.screenMode = RecordBrowser;
+        app.menuState = RecordDeleteConfirm;
+        app.menuCursor = 0;
+        acceptMenuItem();
+        check(app.promptState == 0, "game deletion: refused");
+        check(!fileExists(P() + "game"), "game deletion: the game stayed");
+        check(app.gameList == std::vector<std::string>{"other"}, "game deletion: the list still has the game");
+        check(fileExists(P() + "other/vyn.dat"), "game deletion: the other game lost its files");
+
+        app.screenMode = ProfileSelect;
+        app.menuState = ProfileDeleteConfirm;
+        app.menuCursor = 0;
+        acceptMenuItem();
+        check(app.promptState == 0, "profile deletion: refused");
+        check(!fileExists(P()), "profile deletion: the profile stayed");
+        check(app.profiles.size() == 1 && app.profiles[0].directory == "vyn_q", "profile deletion: the list");
+        check(!fileExists(app.dataRoot + "vyn.removals"), "the note of a removal under way stayed");
+        return failed;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no seccomp filter here: the full card cannot be modelled";
+    EXPECT_EQ(status, 0);
+}
+
+// A card that Linux remounts read-only during a session (as its FAT does on
+// meeting a damaged allocation table): the first write that fails for it
+// without a message of its own (here the recount at a change of player) is
+// told once, with the message that nothing was saved; later ones are not
+// told again. The card is a small file system of its own, mounted in a
+// mount namespace of the child's.
+TEST_F(HostileCardTest, ACardRemountedReadOnlyIsToldOnce)
+{
+    const int status = inChild([this] {
+        const std::string card = root.path() + "/ro";
+        if (mkdir(card.c_str(), 0755) != 0 || unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("card", card.c_str(), "tmpfs", 0, "size=4m") != 0)
+            return 77;
+        int failed = 0;
+        auto check = [&](bool ok, const char* what) {
+            if (!ok) {
+                std::fprintf(stderr, "child: %s\n", what);
+                ++failed;
+            }
+        };
+        app.dataRoot = card + "/";
+        makeProfile(app.dataRoot, "vyn_a", "Ann");
+        makeProfile(app.dataRoot, "vyn_b", "Bob");
+        makeDir(app.dataRoot + "vyn_b/g");
+        writeFile(app.dataRoot + "vyn_b/g/vyn.summary", encodeGameSummary(summaryOf(1, 2, 10, 20, 3)));
+        writeFile(app.dataRoot + "vyn_b/g/vyn.dat", "");
+        writeFile(app.dataRoot + "vyn_b/update", "");
+        app.profiles.clear();
+        discoverProfiles();
+        loadDiscoveredProfiles();
+        app.screenMode = ProfileSelect;
+        app.promptState = 0;
+        for (size_t i = 0; i < app.profiles.size(); ++i)
+            if (app.profiles[i].directory == "vyn_a")
+                app.currentProfile = int(i);
+        runFrame();
+        check(app.promptState == 0, "a message before anything failed");
+        if (mount(nullptr, card.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 77;
+        // To Bob, whose marker asks for a recount the card now refuses.
+        for (int step = 0; step < 2 && app.profiles[app.currentProfile].directory != "vyn_b"; ++step) {
+            pushButton(6);
+            runFrame();
+        }
+        check(app.profiles[app.currentProfile].directory == "vyn_b", "Bob did not become current");
+        runFrame();
+        check(app.promptState == SaveFailed, "the refused recount was not told");
+        check(app.profiles[app.currentProfile].pointsTotal == 10, "the totals on screen are not the games'");
+        pushButton(13);
+        runFrame();
+        check(app.promptState == 0, "the message did not close");
+        pushButton(6);
+        runFrame();
+        pushButton(6);
+        runFrame();
+        runFrame();
+        check(app.promptState == 0, "told a second time");
+        return failed;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace here: a card cannot be remounted read-only";
+    EXPECT_EQ(status, 0);
 }
 
 // ---- a read-only card ------------------------------------------------------
@@ -470,18 +638,94 @@ TEST_F(HostileCardTest, AWholeTemporaryWhoseFileVanishedIsTakenUp)
     }
 }
 
-// A deletion cut after its rename leaves the folder in the removal folder,
-// out of every listing; the next discovery removes it.
+// What a cut deletion leaves goes at the next start, and is never listed
+// meanwhile: a folder marked as being removed (with the note in the data
+// root that sends the start looking), however far its removal got, and the
+// removal folder earlier versions moved folders into. A mark without the
+// note (no room was left for the note) still keeps a profile out of the
+// list.
 TEST_F(HostileCardTest, ALeftoverOfACutDeletionGoesAtTheNextStart)
 {
-    makeDir(app.dataRoot + "vyn.removing");
-    makeDir(app.dataRoot + "vyn.removing/1");
-    makeProfile(app.dataRoot + "vyn.removing/1", "vyn_gone", "Gone");
-    discoverProfiles();
-    loadDiscoveredProfiles();
-    EXPECT_FALSE(fileExists(app.dataRoot + "vyn.removing"));
-    ASSERT_EQ(app.profiles.size(), 1u);
-    EXPECT_EQ(app.profiles[0].directory, "vyn_p");
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        std::vector<std::string> gone;
+        std::vector<std::string> stays;
+        std::vector<std::string> games;  // of vyn_p, after the start
+    };
+    const std::string mark = std::string("/") + removalMarkName;
+    const std::string note = "vyn.removals";
+    const std::vector<Case> cases = {
+        {"an earlier version's removal folder",
+         [&] {
+             makeDir(app.dataRoot + "vyn.removing");
+             makeDir(app.dataRoot + "vyn.removing/1");
+             makeProfile(app.dataRoot + "vyn.removing/1", "vyn_gone", "Gone");
+         },
+         {"vyn.removing"}, {}, {"game", "other"}},
+        {"a marked profile that still has its configuration and a game",
+         [&] {
+             makeProfile(app.dataRoot, "vyn_gone", "Gone");
+             makeDir(app.dataRoot + "vyn_gone/g");
+             writeFile(app.dataRoot + "vyn_gone/g/vyn.dat", "");
+             writeFile(app.dataRoot + "vyn_gone" + mark, "");
+             writeFile(app.dataRoot + note, "");
+         },
+         {"vyn_gone", note}, {}, {"game", "other"}},
+        {"a marked profile without its configuration",
+         [&] {
+             makeDir(app.dataRoot + "vyn_gone");
+             makeDir(app.dataRoot + "vyn_gone/g");
+             writeFile(app.dataRoot + "vyn_gone" + mark, "");
+             writeFile(app.dataRoot + note, "");
+         },
+         {"vyn_gone", note}, {}, {"game", "other"}},
+        {"a marked game that still has its item file and summary",
+         [&] {
+             writeFile(P() + "game" + mark, "");
+             writeFile(app.dataRoot + note, "");
+         },
+         {"vyn_p/game", note}, {"vyn_p/other/vyn.dat"}, {"other"}},
+        {"a marked game with its folders half removed",
+         [&] {
+             makeDir(P() + "game/deeper");
+             makeDir(P() + "game/deeper/still");
+             writeFile(P() + "game/deeper/still/file", "x");
+             removeCardFile(P() + "game/vyn.dat");
+             writeFile(P() + "game" + mark, "");
+             writeFile(app.dataRoot + note, "");
+         },
+         {"vyn_p/game", note}, {"vyn_p/other/vyn.dat"}, {"other"}},
+        {"a marked profile and no note",
+         [&] {
+             makeProfile(app.dataRoot, "vyn_gone", "Gone");
+             writeFile(app.dataRoot + "vyn_gone" + mark, "");
+         },
+         {}, {"vyn_gone/vyn.cfg"}, {"game", "other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(app.dataRoot);
+        makeDir(app.dataRoot);
+        makeProfile(app.dataRoot, "vyn_p", "Pat");
+        makeFullGame("game");
+        makeFullGame("other");
+        c.leave();
+        app.profiles.clear();
+        discoverProfiles();
+        loadDiscoveredProfiles();
+        for (const std::string& path : c.gone)
+            EXPECT_FALSE(fileExists(app.dataRoot + path)) << path;
+        for (const std::string& path : c.stays)
+            EXPECT_TRUE(fileExists(app.dataRoot + path)) << path;
+        ASSERT_EQ(app.profiles.size(), 1u);
+        EXPECT_EQ(app.profiles[0].directory, "vyn_p");
+        app.currentProfile = 0;
+        buildGameList();
+        std::vector<std::string> games = app.gameList;
+        std::sort(games.begin(), games.end());
+        EXPECT_EQ(games, c.games);
+    }
 }
 
 // ---- names -----------------------------------------------------------------

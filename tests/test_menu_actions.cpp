@@ -403,8 +403,9 @@ int chownEntry(const char* path, const struct stat*, int, struct FTW*)
 
 // Read-only files are removed as a recursive remove removes them; a folder
 // whose entries cannot be removed (read-only, for a user other than root)
-// keeps what it must in the removal folder, out of the profile, everything
-// else goes, nothing is reported and every reload runs. The deletion runs in a child process under an unprivileged
+// keeps what it must, in the game's folder marked as being removed and out
+// of the game list, everything else goes, nothing is reported and every
+// reload runs. The deletion runs in a child process under an unprivileged
 // user, so the part that fails really fails.
 TEST_F(MenuActionTest, APartlyFailedRemovalStillReloadsEverything)
 {
@@ -447,9 +448,9 @@ TEST_F(MenuActionTest, APartlyFailedRemovalStillReloadsEverything)
                 ++failures;
             }
         };
-        check(!fileExists(two), "the game folder stayed in the profile");
-        check(!unprivileged || fileExists(app.dataRoot + "vyn.removing/1/locked/stuck"),
-              "the locked file was removed");
+        check(unprivileged || !fileExists(two), "the game folder stayed in the profile");
+        check(!unprivileged || fileExists(two + "/locked/stuck"), "the locked file was removed");
+        check(!unprivileged || fileExists(two + "/vyn.removing"), "what is left is not marked for the next start");
         check(!fileExists(two + "/vyn.dat"), "vyn.dat stayed");
         check(!fileExists(two + "/readonly"), "the read-only file stayed");
         check(!fileExists(two + "/zz-after"), "the removal stopped at the failure");

@@ -88,9 +88,14 @@ fresh_card() {
 }
 
 # Every file in a game folder (a profile folder's sub-folders), with a
-# digest of its bytes.
+# digest of its bytes; a folder a deletion marked (vyn.removing) is VYN's to
+# finish removing, not a game's any more.
 game_files() {
-  (cd "$card" && find . -mindepth 3 -path './vyn_*' -type f -print0 | sort -z | xargs -0 -r md5sum)
+  local marked
+  marked=$(cd "$card" && find . -path './vyn_*' -name vyn.removing -type f | sed 's|vyn\.removing$||')
+  (cd "$card" && find . -mindepth 3 -path './vyn_*' -type f -print0 | sort -z | xargs -0 -r md5sum) |
+    awk -v marked="$marked" 'BEGIN { n = split(marked, m, "\n") }
+      { for (i = 1; i <= n; i++) if (index($2, m[i]) == 1) next; print }'
 }
 
 # The example game's files, as the next start leaves them: every byte but

@@ -295,9 +295,12 @@ int check(const std::string& root, const std::string& path, const std::string& s
             problem("profile " + p.directory + " shows totals that are not its games' sums, and no marker asks for a recount");
         buildGameList();
         const std::set<std::string> listed(app.gameList.begin(), app.gameList.end());
+        // An empty folder (a deletion cut between its last two steps) holds
+        // nothing to show or delete.
         for (const auto& game : gamesBefore)
             if (game.first == p.directory && !listed.count(game.second) &&
-                pathExists(root + p.directory + "/" + game.second))
+                pathExists(root + p.directory + "/" + game.second) &&
+                !listFolder(root + p.directory + "/" + game.second).empty())
                 problem("game " + p.directory + "/" + game.second + " is on the card but not listed: it cannot be deleted");
     }
     return failures == 0 ? 0 : 1;

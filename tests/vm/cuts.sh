@@ -19,6 +19,12 @@
 #
 # VYN_VM_CUTS cut moments per path (default 30), VYN_VM_SEED the seed
 # (default 1): the same seed gives the same moments for the same run time.
+# VYN_VM_WINDOW_CUTS more moments per path (default 10) drawn from 40 to
+# 200 ms after the path starts: where a player's probe, pressing the
+# confirming B by hand, cut the deletions. VYN_VM_CARDS the card images
+# (tests/vm/card-images.sh's kinds, default "double"; "all" for every one):
+# on the cards with 1 and 0 free clusters only the paths that must work on
+# a full card run (the deletions), unless PATH names others.
 # Sourced helpers and the built programs come from tests/vm/run.sh's WORK.
 set -u
 work=${1:?usage: cuts.sh WORK [PATH...]}
@@ -36,10 +42,17 @@ for f in "$host_card" "$host_driver" "$arm_driver" "$work/card-folder/game/vyn/v
   [ -x "$f" ] || vm_fail "$f is missing: run 'make console' first"
 done
 cuts=${VYN_VM_CUTS:-30}
+window_cuts=${VYN_VM_WINDOW_CUTS:-10}
 seed=${VYN_VM_SEED:-1}
-paths=("$@")
-[ ${#paths[@]} -gt 0 ] || paths=(save-new save-existing delete-profile delete-game import shutdown-marker
+cards=${VYN_VM_CARDS:-double}
+[ "$cards" = all ] && cards=$(bash tests/vm/card-images.sh --kinds)
+named_paths=("$@")
+all_paths=(save-new save-existing delete-profile delete-game import shutdown-marker
   kit-open kit-define kit-achieve kit-text kit-picture card-create card-create-replace card-achieve)
+# A full card refuses every path that needs room, openly: those are the
+# host tests' (tests/test_hostile_cards.cpp); here the deletions, which must
+# make room.
+full_card_paths=(delete-profile delete-game)
 
 # The cut runs carry the ARM write-path driver in their initramfs.
 mkdir -p "$work/cut-tools"
@@ -57,8 +70,16 @@ RANDOM=$seed
 total_tried=0
 total_failed=0
 summary=""
+for card in $cards; do
+paths=("${named_paths[@]}")
+if [ ${#paths[@]} -eq 0 ]; then
+  case $card in
+    free0|free1) paths=("${full_card_paths[@]}") ;;
+    *) paths=("${all_paths[@]}") ;;
+  esac
+fi
 for path in "${paths[@]}"; do
-  pathdir=$work/cuts/$path
+  pathdir=$work/cuts/$card/$path
   mkdir -p "$pathdir"
   # The card before the path: the package, the demo card as the path wants it.
   folder=$pathdir/folder
@@ -71,7 +92,7 @@ for path in "${paths[@]}"; do
   description mazerun > "$folder/cut/replace.json"
   cp "$work/picture.bmp" "$folder/cut/"
   cp -a "$folder/vyn" "$pathdir/old"
-  vm_card "$pathdir/before.img" "$folder"
+  vm_card "$pathdir/before.img" "$folder" "$card"
   # fsck.fat and mcopy see the card as made: the reference for "old".
   read_out "$pathdir/before.img" "$pathdir/old-read" && rm -rf "$pathdir/old" && mv "$pathdir/old-read/vyn" "$pathdir/old"
 
@@ -95,9 +116,14 @@ for path in "${paths[@]}"; do
 
   tried=0
   failed=0
-  for k in $(seq 1 "$cuts"); do
-    # One moment in each of $cuts equal slices of the span.
-    at_ms=$(( (k - 1) * span_ms / cuts + RANDOM % (span_ms / cuts + 1) ))
+  for k in $(seq 1 $((cuts + window_cuts))); do
+    if [ "$k" -le "$cuts" ]; then
+      # One moment in each of $cuts equal slices of the span.
+      at_ms=$(( (k - 1) * span_ms / cuts + RANDOM % (span_ms / cuts + 1) ))
+    else
+      # The probe's window: 40 to 200 ms after the confirming B.
+      at_ms=$(( 40 + RANDOM % 161 ))
+    fi
     image=$pathdir/cut-$k.img
     cp --sparse=always "$pathdir/before.img" "$image"
     vm_append="vyn.path=$path" vm_start "$pathdir/run-$k" cut "$image"
@@ -114,18 +140,19 @@ for path in "${paths[@]}"; do
     grep -q '^@end' "$pathdir/run-$k/console.log" && where="after the end"
     if ! check_card "$image" "$pathdir/read-$k" "$path" > "$pathdir/why-$k"; then
       failed=$((failed + 1))
-      echo "  $path: cut $k at ${at_ms} ms ($where) leaves a bad card:"
+      echo "  $card $path: cut $k at ${at_ms} ms ($where) leaves a bad card:"
       cat "$pathdir/why-$k"
       cp "$image" "$pathdir/failed-$k.img"
     fi
     rm -f "$image"
     rm -rf "$pathdir/read-$k"
   done
-  line=$(printf '%-18s run %5d ms, %3d cuts over %5d ms, %3d failed' "$path" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%d", (b - a) * 1000 }')" "$tried" "$span_ms" "$failed")
+  line=$(printf '%-10s %-18s run %5d ms, %3d cuts over %5d ms, %3d failed' "$card" "$path" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%d", (b - a) * 1000 }')" "$tried" "$span_ms" "$failed")
   echo "$line"
   summary+="$line"$'\n'
   total_tried=$((total_tried + tried))
   total_failed=$((total_failed + failed))
+done
 done
 echo "power cuts: $total_tried tried, $total_failed failed (seed $seed)"
 [ "$total_failed" -eq 0 ]

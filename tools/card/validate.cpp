@@ -889,6 +889,10 @@ void checkProfile(Report& report, const std::string& folder)
         report.warning(folder + "vyn.dat", "lies in the profile folder itself, not in a game's folder");
     for (const std::string& name : sortedEntries(folder)) {
         const std::string game = folder + name + "/";
+        if (name != "update" && isFolder(game) && isBeingRemoved(game)) {
+            report.warning(folder + name, "is being deleted: VYN removes the rest of it at its next start");
+            continue;
+        }
         if (name != "update" && isFolder(game) && isGameFolder(game)) {
             if (name.find_first_of(":\\*?\"<>|") != std::string::npos)
                 report.warning(folder + name, "has a name the console's FAT card cannot store (none of : \\ * ? "
@@ -922,6 +926,10 @@ int validateCard(const std::string& rootPath, std::string& out, const std::strin
         const std::string folder = root + name + "/";
         if (name.compare(0, 4, "vyn_") != 0 || !isFolder(folder))
             continue;
+        if (isBeingRemoved(folder)) {
+            report.warning(folder, "is being deleted: VYN removes the rest of it at its next start");
+            continue;
+        }
         const CardFileView config = viewAsVyn(folder + "vyn.cfg");
         if (!isRead(config)) {
             describeEntry(report, folder + "vyn.cfg", config);
