@@ -38,9 +38,11 @@ probe_run() {  # CHOICE (0: none confirmed) EXPECTED-DISPLAY-LINES
   wait_report "ended by menu + select" 30 || return 1
   hold 0
   frames 3 || return 1
-  press B || return 1
+  # B ends the last screen and the probe with it: held until the menu is back.
+  hold $((1 << $(bit B)))
   starts=$((starts + 1))
   wait_menu "$starts" 60 || { echo "@error the menu did not come back after the probe"; return 1; }
+  hold 0
   menu_clean "$starts" || return 1
   starts=$((starts + 1))
   got=$(tr -d '\r' < "$folder/vyn-wiz.cfg" | grep -E '^(lcd_start|rotation)=' | tr '\n' ' ')
