@@ -14,7 +14,8 @@
 #   make console-vm-test
 #                the console double: the package on a real ARM926 kernel in
 #                qemu-system-arm -M versatilepb with the card as a FAT image:
-#                the walk through every screen, the old-kernel run, a kill,
+#                the walk through every screen, the display and the probe on
+#                the model of the console's display driver, the old-kernel run, a kill,
 #                memory on a big card, and power cuts in every write path
 #                (VYN_VM_CUTS per path, default 30; VYN_VM_CHECKS picks checks)
 #   make console-crash-states
@@ -90,7 +91,7 @@ console-test:
 	@$(CONSOLE) all
 
 VYN_VM_CUTS   ?= 30
-VYN_VM_CHECKS ?= boot walk seccomp kill memory cuts
+VYN_VM_CHECKS ?= boot walk display probe seccomp kill memory cuts
 console-vm-test: setup
 	@$(SUDO) env VYN_CONSOLE_VM=1 bash scripts/console-setup.sh
 	@$(CONSOLE) build

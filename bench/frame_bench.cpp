@@ -17,7 +17,10 @@
 //   shown     the profile card, each frame then copied into a landscape
 //             framebuffer's memory as the console's layer does
 //   turned    the same into a portrait framebuffer, turned a quarter (the
-//             console's display where it stays portrait)
+//             console's display in portrait, the default)
+//   shown-only, turned-only
+//             the copy or the turn of the drawn card alone, each frame, the
+//             card drawn once before
 // scripts/bench.sh runs each twice with different frame counts and divides
 // the difference, so start-up cost drops out. With VYN_BENCH_PLAIN=1 in the
 // environment the drawing speed-ups are off (every text rendered anew, keyed
@@ -46,7 +49,8 @@
 
 static int usage()
 {
-    std::fprintf(stderr, "usage: frame_bench empty|card|browser|editor|keyboard|menu|turn|flip|shown|turned FRAMES [DATA_ROOT]\n");
+    std::fprintf(stderr, "usage: frame_bench empty|card|browser|editor|keyboard|menu|turn|flip|shown|turned|shown-only|"
+                         "turned-only FRAMES [DATA_ROOT]\n");
     return 2;
 }
 
@@ -91,19 +95,26 @@ int main(int argc, char** argv)
     int press = -1;
     // Where the frame goes after the flip, as on the console.
     bool show = false;
+    bool drawEachFrame = true;
+    if (scenario == "shown-only" || scenario == "turned-only") {
+        drawEachFrame = false;
+        scenario.resize(scenario.size() - 5);
+    }
     wiz::Rotation rotation = wiz::Rotation::None;
     wiz::FrameLayout layout;
     layout.width = screenWidth;
     layout.height = screenHeight;
     layout.lineBytes = screenWidth * 2;
     if (scenario == "shown" || scenario == "turned") {
+        // The console's two ways: landscape lines as they are, or the
+        // portrait display's lines with the picture turned.
         show = true;
-        if (scenario == "turned") {
-            rotation = wiz::Rotation::Clockwise;
-            layout.width = screenHeight;
-            layout.height = screenWidth;
-            layout.lineBytes = screenHeight * 2;
-        }
+        const wiz::FramePlan plan =
+            wiz::planFrame(screenWidth, screenHeight,
+                           scenario == "turned" ? wiz::LcdCommand::Portrait : wiz::LcdCommand::Landscape,
+                           wiz::Rotation::Anticlockwise, nullptr);
+        layout = plan.layout;
+        rotation = plan.rotation;
         scenario = "card";
     }
     std::vector<uint32_t> framebuffer(size_t(layout.lineBytes) * layout.height / 4);
@@ -143,10 +154,13 @@ int main(int argc, char** argv)
         return usage();
     }
 
+    if (!drawEachFrame)
+        runFrame();
     for (int i = 0; i < frames; ++i) {
         if (press >= 0)
             pushBenchButton(press);
-        runFrame();
+        if (drawEachFrame)
+            runFrame();
         if (show)
             wiz::copyFrame(static_cast<const uint8_t*>(app.screen->pixels), app.screen->pitch, app.screen->w,
                            app.screen->h, rotation, layout, reinterpret_cast<uint8_t*>(framebuffer.data()));

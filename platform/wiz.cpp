@@ -1,18 +1,22 @@
 // The console's platform layer. It talks to the kernel's devices itself and
 // uses SDL only for drawing into memory and sound:
-//  - the display is switched to landscape with the display control ioctl
-//    and back to portrait whenever the program ends (also on a fatal
-//    signal); where it stays portrait each frame is turned in software;
+//  - the display control ioctl sets how the display reads the memory
+//    (portrait by default: the panel's own way, no tear) and the mode for
+//    the menu is sent back whenever the program ends (also on a fatal
+//    signal); the geometry the driver reports says nothing about that mode,
+//    so the frame's layout follows the command sent;
 //  - each flip copies the screen surface into the mapped framebuffer (or
-//    writes it to the device where mapping fails);
+//    writes it to the device where mapping fails), turned where the display
+//    reads portrait lines;
 //  - the button device is read with plain read() at each round of polls and
 //    every change becomes a joystick 0 button event, as the screens expect;
 //    the volume buttons step the OSS mixer;
 //  - the touchscreen's samples become mouse events in screen pixels;
 //  - frames are paced on the monotonic clock;
 //  - sound goes through SDL's OSS driver;
-//  - the data root is the memory card's, and the console's menu takes over
-//    at exit.
+//  - the data root is the memory card's; at exit the program ends where its
+//    launcher started it (the launcher starts the console's menu), else the
+//    menu takes over, with the environment the program was started with.
 // wiz_devices.h lists every device path and rule used here; vyn-wiz.cfg
 // beside the program (written by vyn-probe) may change the unverified ones.
 #include "platform/platform.h"
@@ -45,20 +49,31 @@
 #include "platform/wiz_touch.h"
 #include "sdk/files.h"
 
+extern char** environ;
+
 namespace {
 
 wiz::Settings settings;
 std::vector<std::string> settingsNotes;
 
+// The environment as the program got it, for the menu: nothing set here for
+// the program's own sake (SDL's driver) must reach it.
+std::vector<std::string> startEnvironment;
+// Started by its launcher, which starts the menu once the program ends.
+bool launched = false;
+constexpr const char* launcherVariable = "VYN_LAUNCHER";
+
 struct Framebuffer {
     int fd = -1;
+    int pictureWidth = wiz::fallbackWidth, pictureHeight = wiz::fallbackHeight;
     wiz::FrameLayout layout;
     long offset = 0;         // the visible page's first byte
-    bool told = false;       // the geometry came from the framebuffer itself
+    bool told = false;       // the driver reported a geometry
+    wiz::FrameLayout reported;
     bool fixedTold = false;  // and its memory's size
     unsigned long memoryBytes = 0;
-    int ioctlResult = 0;  // the landscape ioctl's answer: 0, or the errno
-    bool ioctlSent = false;
+    wiz::LcdCommand sent = wiz::LcdCommand::None;
+    int ioctlResult = 0;  // the command's answer: 0, or the errno
     wiz::Rotation rotation = wiz::Rotation::None;
     uint8_t* mapped = nullptr;
     size_t mappedBytes = 0;
@@ -71,7 +86,8 @@ struct Framebuffer {
 } fb;
 
 // Read by the signal handler: plain values only.
-volatile sig_atomic_t portraitFd = -1;
+volatile sig_atomic_t exitModeFd = -1;
+volatile sig_atomic_t exitMode = 0;
 bool exitHookSet = false;
 
 int buttonFd = -1;
@@ -94,36 +110,43 @@ struct Touch {
     int rawX = 0, rawY = 0, x = 0, y = 0;
 } touch;
 
-void sendLcdControl(int fd, unsigned mode)
+unsigned lcdMode(wiz::LcdCommand command)
 {
-    unsigned argument[2] = {mode, 0};
-    ioctl(fd, wiz::lcdControlIoctl, argument);
+    return command == wiz::LcdCommand::Landscape ? wiz::lcdLandscape : wiz::lcdPortrait;
 }
 
-// The display back in portrait for the console's menu, once.
-void restorePortrait()
+// The driver answers 0 even to a command it does not know: the answer
+// tells only that the ioctl exists.
+int sendLcdControl(int fd, unsigned mode)
 {
-    const int fd = portraitFd;
-    portraitFd = -1;
+    unsigned argument[2] = {mode, 0};
+    return ioctl(fd, wiz::lcdControlIoctl, argument) == 0 ? 0 : errno;
+}
+
+// The display back in the mode the menu is to find, once.
+void restoreDisplay()
+{
+    const int fd = exitModeFd;
+    exitModeFd = -1;
     if (fd >= 0)
-        sendLcdControl(fd, wiz::lcdPortrait);
+        sendLcdControl(fd, unsigned(exitMode));
 }
 
 void onFatalSignal(int signal)
 {
-    restorePortrait();  // one ioctl: safe in a signal handler
+    restoreDisplay();  // one ioctl: safe in a signal handler
     std::signal(signal, SIG_DFL);
     raise(signal);
 }
 
 void onExit()
 {
-    restorePortrait();
+    restoreDisplay();
 }
 
 // An early return, a crash, an abort or a kill that can be caught still
-// leaves the display in portrait (the launcher covers the rest).
-void guardPortrait()
+// leaves the display as the menu expects it (the launcher covers the rest).
+void guardDisplay()
 {
     if (!exitHookSet) {
         std::atexit(onExit);
@@ -133,37 +156,59 @@ void guardPortrait()
         std::signal(s, onFatalSignal);
 }
 
+// What the driver reports; used only where no command was sent (its
+// driver sets the geometry once and no command changes it). The offset of
+// the visible page counts then too.
 bool readGeometry()
 {
     fb_var_screeninfo var;
     std::memset(&var, 0, sizeof var);
-    if (ioctl(fb.fd, FBIOGET_VSCREENINFO, &var) != 0 || var.xres == 0 || var.yres == 0 ||
-        (var.bits_per_pixel != 16 && var.bits_per_pixel != 32))
-        return false;
-    wiz::FrameLayout& l = fb.layout;
-    l.width = int(var.xres);
-    l.height = int(var.yres);
-    l.bitsPerPixel = int(var.bits_per_pixel);
-    l.lineBytes = l.width * l.bitsPerPixel / 8;
     fb_fix_screeninfo fix;
     std::memset(&fix, 0, sizeof fix);
     fb.fixedTold = false;
     if (ioctl(fb.fd, FBIOGET_FSCREENINFO, &fix) == 0) {
-        if (int(fix.line_length) >= l.lineBytes)
-            l.lineBytes = int(fix.line_length);
         fb.memoryBytes = fix.smem_len;
         fb.fixedTold = fix.smem_len > 0;
     }
+    if (ioctl(fb.fd, FBIOGET_VSCREENINFO, &var) != 0 || var.xres == 0 || var.yres == 0 ||
+        (var.bits_per_pixel != 16 && var.bits_per_pixel != 32))
+        return false;
+    wiz::FrameLayout& l = fb.reported;
+    l.width = int(var.xres);
+    l.height = int(var.yres);
+    l.bitsPerPixel = int(var.bits_per_pixel);
+    l.lineBytes = l.width * l.bitsPerPixel / 8;
+    if (fb.fixedTold && int(fix.line_length) >= l.lineBytes)
+        l.lineBytes = int(fix.line_length);
     fb.offset = long(var.yoffset) * l.lineBytes + long(var.xoffset) * l.bitsPerPixel / 8;
     return true;
+}
+
+// The layout and turn of every following frame, for the command sent.
+void planFrames()
+{
+    const wiz::FramePlan plan = wiz::planFrame(fb.pictureWidth, fb.pictureHeight, fb.sent, settings.portraitTurn,
+                                               fb.told ? &fb.reported : nullptr);
+    fb.layout = plan.layout;
+    fb.rotation = plan.rotation;
+}
+
+long frameOffset()
+{
+    return fb.sent == wiz::LcdCommand::None ? fb.offset : 0;
+}
+
+size_t frameBytes()
+{
+    return size_t(fb.layout.lineBytes) * size_t(fb.layout.height);
 }
 
 void mapFramebuffer()
 {
     // Only a framebuffer that told its memory's size is mapped (a plain
-    // file standing in for it is written).
-    const size_t needed = size_t(fb.offset) + size_t(fb.layout.lineBytes) * fb.layout.height;
-    if (!settings.mapFramebuffer || !fb.fixedTold || fb.memoryBytes < needed)
+    // file standing in for it is written); the whole memory is mapped, so
+    // that any layout that fits it can be drawn.
+    if (!settings.mapFramebuffer || !fb.fixedTold)
         return;
     void* at = mmap(nullptr, fb.memoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fb.fd, 0);
     if (at == MAP_FAILED) {
@@ -174,33 +219,44 @@ void mapFramebuffer()
     fb.mappedBytes = fb.memoryBytes;
 }
 
+// Sends the command (none: nothing) and lays the following frames out for
+// it. Where the frames no longer fit the mapped memory they are written.
+void useDisplayCommand(wiz::LcdCommand command)
+{
+    fb.sent = command;
+    fb.ioctlResult = 0;
+    if (command != wiz::LcdCommand::None)
+        fb.ioctlResult = sendLcdControl(fb.fd, lcdMode(command));
+    planFrames();
+    if (fb.mapped && fb.mappedBytes < size_t(frameOffset()) + frameBytes()) {
+        munmap(fb.mapped, fb.mappedBytes);
+        fb.mapped = nullptr;
+    }
+    if (!fb.mapped)
+        fb.frame.assign(frameBytes(), 0);
+}
+
 void openFramebuffer(int width, int height)
 {
     fb = Framebuffer();
-    fb.layout.width = wiz::fallbackWidth;
-    fb.layout.height = wiz::fallbackHeight;
-    fb.layout.bitsPerPixel = wiz::fallbackBitsPerPixel;
-    fb.layout.lineBytes = wiz::fallbackWidth * wiz::fallbackBitsPerPixel / 8;
+    fb.pictureWidth = width;
+    fb.pictureHeight = height;
+    planFrames();
     fb.fd = open(wiz::framebufferPath, O_RDWR | O_CLOEXEC);
     if (fb.fd < 0) {
         std::fprintf(stderr, "vyn: cannot open %s (%s); the screen stays dark\n", wiz::framebufferPath,
                      std::strerror(errno));
         return;
     }
-    if (settings.lcdIoctl) {
-        // Landscape before the first frame; whatever ends the program puts
-        // portrait back.
-        unsigned argument[2] = {wiz::lcdLandscape, 0};
-        fb.ioctlResult = ioctl(fb.fd, wiz::lcdControlIoctl, argument) == 0 ? 0 : errno;
-        fb.ioctlSent = true;
-        portraitFd = fb.fd;
-        guardPortrait();
-    }
     fb.told = readGeometry();
-    fb.rotation = wiz::rotationFor(width, height, fb.layout, settings.portraitTurn);
+    if (settings.lcdExit != wiz::LcdCommand::None) {
+        // Whatever ends the program leaves the display as the menu wants it.
+        exitMode = sig_atomic_t(lcdMode(settings.lcdExit));
+        exitModeFd = fb.fd;
+        guardDisplay();
+    }
     mapFramebuffer();
-    if (!fb.mapped)
-        fb.frame.assign(size_t(fb.layout.lineBytes) * fb.layout.height, 0);
+    useDisplayCommand(settings.lcdStart);
 }
 
 bool writeWhole(const uint8_t* data, size_t left, off_t at)
@@ -254,12 +310,13 @@ void showFrame(const SDL_Surface* screen)
     }
     const uint8_t* pixels = static_cast<const uint8_t*>(screen->pixels);
     if (fb.mapped) {
-        wiz::copyFrame(pixels, screen->pitch, screen->w, screen->h, fb.rotation, fb.layout, fb.mapped + fb.offset);
+        wiz::copyFrame(pixels, screen->pitch, screen->w, screen->h, fb.rotation, fb.layout,
+                       fb.mapped + frameOffset());
         ++fb.framesShown;
         return;
     }
     wiz::copyFrame(pixels, screen->pitch, screen->w, screen->h, fb.rotation, fb.layout, fb.frame.data());
-    if (writeWhole(fb.frame.data(), fb.frame.size(), fb.offset))
+    if (writeWhole(fb.frame.data(), fb.frame.size(), frameOffset()))
         ++fb.framesShown;
     else
         ++fb.framesLost;
@@ -271,7 +328,7 @@ void closeFramebuffer()
         munmap(fb.mapped, fb.mappedBytes);
     fb.mapped = nullptr;
     if (fb.fd >= 0) {
-        restorePortrait();
+        restoreDisplay();
         close(fb.fd);
     }
     fb.fd = -1;
@@ -374,16 +431,9 @@ void calibrateTouch()
     std::string text;
     if (settings.touchPointercal && readWholeFile(wiz::pointercalPath, text) && wiz::parsePointercal(text, c))
         return;
-    c.swapAxes = settings.touchSwapAxes;
-    c.mirrorX = settings.touchMirrorX;
-    c.mirrorY = settings.touchMirrorY;
-    if (settings.touchRangeSet) {
-        c.minX = settings.touchMinX;
-        c.maxX = settings.touchMaxX;
-        c.minY = settings.touchMinY;
-        c.maxY = settings.touchMaxY;
+    c = wiz::calibrationFromAxes(settings.touchAxes);
+    if (settings.touchRangeSet)
         return;
-    }
     // The device's own ranges, each on the screen axis it runs along.
     int lowX = wiz::fallbackAxisMin, highX = wiz::fallbackAxisMax;
     int lowY = wiz::fallbackAxisMin, highY = wiz::fallbackAxisMax;
@@ -491,6 +541,14 @@ void platformConfigure(int, char**, std::string& dataRoot, int& displayScale)
     // -fullscreen and -scanlines change nothing on the console's display.
     displayScale = 1;
     dataRoot = wiz::dataRoot;
+    startEnvironment.clear();
+    launched = false;
+    for (char** e = environ; e && *e; ++e) {
+        startEnvironment.push_back(*e);
+        const size_t nameLength = std::strlen(launcherVariable);
+        if (std::strncmp(*e, launcherVariable, nameLength) == 0 && (*e)[nameLength] == '=')
+            launched = true;
+    }
     settings = wiz::Settings();
     settingsNotes.clear();
     std::string text;
@@ -619,11 +677,20 @@ void platformCloseScreen()
 
 int platformHandOver()
 {
-    restorePortrait();
+    restoreDisplay();
+    // Under its launcher the program ends: the launcher's shell then starts
+    // the menu, so that none of ours waits under it.
+    if (launched)
+        return 0;
     if (chdir(wiz::menuFolder) != 0) {
-        // execl below fails too; the status says so.
+        // execve below fails too; the status says so.
     }
-    execl(wiz::menuProgram, wiz::menuProgram, static_cast<char*>(nullptr));
+    std::vector<char*> environment;
+    for (std::string& e : startEnvironment)
+        environment.push_back(&e[0]);
+    environment.push_back(nullptr);
+    char* const arguments[] = {const_cast<char*>(wiz::menuProgram), nullptr};
+    execve(wiz::menuProgram, arguments, environment.data());
     return 1;
 }
 
@@ -644,11 +711,22 @@ wiz::Rotation wiz::frameRotation()
     return fb.rotation;
 }
 
-void wiz::setPortraitTurn(Rotation rotation)
+void wiz::showDisplayChoice(LcdCommand command, Rotation portraitTurn)
 {
-    settings.portraitTurn = rotation;
-    if (fb.rotation != Rotation::None)
-        fb.rotation = rotation;
+    settings.lcdStart = command;
+    settings.portraitTurn = portraitTurn;
+    if (fb.fd >= 0)
+        useDisplayCommand(command);
+}
+
+wiz::LcdCommand wiz::displayCommand()
+{
+    return fb.sent;
+}
+
+const wiz::FrameLayout* wiz::reportedGeometry()
+{
+    return fb.told ? &fb.reported : nullptr;
 }
 
 std::string wiz::framebufferReport()
@@ -659,20 +737,23 @@ std::string wiz::framebufferReport()
         return line;
     }
     const FrameLayout& l = fb.layout;
-    std::snprintf(line, sizeof line, "%s: %dx%d, %d bits a pixel, %d bytes a line%s; picture turned %s; %s",
+    std::snprintf(line, sizeof line, "%s: frames %dx%d, %d bits a pixel, %d bytes a line (%s); picture turned %s; %s",
                   framebufferPath, l.width, l.height, l.bitsPerPixel, l.lineBytes,
-                  fb.told ? "" : " (assumed: no geometry given)", rotationName(fb.rotation),
-                  fb.mapped ? "drawn into the mapped memory" : "written at each flip");
+                  fb.sent != LcdCommand::None ? "by the command sent"
+                  : fb.told                   ? "as the driver reports"
+                                              : "assumed: no geometry given",
+                  rotationName(fb.rotation), fb.mapped ? "drawn into the mapped memory" : "written at each flip");
     return line;
 }
 
 std::string wiz::displayControlReport()
 {
-    if (!fb.ioctlSent)
-        return "display control ioctl: not sent (lcd_ioctl=0)";
+    if (fb.sent == LcdCommand::None)
+        return "display control ioctl: not sent (lcd_start=none)";
+    const std::string command = fb.sent == LcdCommand::Landscape ? "{5,0}" : "{6,0}";
     if (fb.ioctlResult == 0)
-        return "display control ioctl {5,0}: accepted";
-    return std::string("display control ioctl {5,0}: refused (") + std::strerror(fb.ioctlResult) + ")";
+        return "display control ioctl " + command + ": answered 0";
+    return "display control ioctl " + command + ": refused (" + std::strerror(fb.ioctlResult) + ")";
 }
 
 std::string wiz::frameCountReport()
@@ -694,7 +775,7 @@ std::string wiz::mapReport()
         return "framebuffer mapping: not tried (no memory size given)";
     if (fb.mapError)
         return std::string("framebuffer mapping: refused (") + std::strerror(fb.mapError) + ")";
-    return "framebuffer mapping: not tried (memory smaller than the picture)";
+    return "framebuffer mapping: not used (memory smaller than the frame)";
 }
 
 std::string wiz::touchscreenReport()

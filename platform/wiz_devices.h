@@ -12,18 +12,23 @@ namespace wiz {
 // optional; see wiz_settings.h).
 constexpr const char* settingsPath = "vyn-wiz.cfg";
 
-// The screen: 16-bit RGB565. Later firmware starts it in portrait
-// (240 x 320); the display control ioctl turns it to landscape (320 x 240)
-// and back (the vendor's note to developers). Older firmware may lack the
-// ioctl and be landscape already; where it stays portrait the picture is
-// turned in software, in the direction the settings name (unverified: the
-// probe asks the player). The layer asks the framebuffer for its geometry
-// after the ioctl and keeps the fallback values when it will not say (a
-// plain file standing in for it).
+// The screen: 16-bit RGB565, 320 x 240 as the player holds the console.
+// Its driver (the Pollux framebuffer of the public kernel tree of the
+// console's family) sets the geometry once at start (later firmware:
+// 240 x 320) and never changes it; the display control ioctl only sets how
+// the display reads the memory: {5, 0} 320-pixel lines (landscape; the
+// panel keeps its portrait timing, so a diagonal tear shows), {6, 0}
+// 240-pixel lines (portrait, the panel's own way), turned in software with
+// point (X, Y) at row 319 - X, column Y as console programs turn it. It
+// answers 0 even to a command it does not know, so neither its answer nor
+// the geometry read after it tells the mode: the frame's layout follows the
+// command sent, and the reported geometry counts only when none is sent.
+// The commands at start and exit are settings (vyn-probe lets the player
+// pick the one that shows upright).
 constexpr const char* framebufferPath = "/dev/fb0";
 constexpr unsigned long lcdControlIoctl = 0x4008445aul;  // _IOW('D', 90, unsigned int[2])
 constexpr unsigned lcdLandscape = 5;
-constexpr unsigned lcdPortrait = 6;  // what the console's menu expects
+constexpr unsigned lcdPortrait = 6;  // the mode the firmware starts the menu in
 constexpr int fallbackWidth = 320;
 constexpr int fallbackHeight = 240;
 constexpr int fallbackBitsPerPixel = 16;

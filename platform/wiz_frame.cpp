@@ -50,6 +50,27 @@ Rotation rotationFor(int pictureWidth, int pictureHeight, const FrameLayout& lay
     return Rotation::None;  // smaller either way: shown clipped
 }
 
+FramePlan planFrame(int pictureWidth, int pictureHeight, LcdCommand sent, Rotation portraitTurn,
+                    const FrameLayout* reported)
+{
+    FramePlan plan;
+    plan.layout.bitsPerPixel = 16;
+    if (sent == LcdCommand::Portrait) {
+        plan.layout.width = pictureHeight;
+        plan.layout.height = pictureWidth;
+        plan.rotation = portraitTurn;
+    } else if (sent == LcdCommand::None && reported) {
+        plan.layout = *reported;
+        plan.rotation = rotationFor(pictureWidth, pictureHeight, *reported, portraitTurn);
+        return plan;
+    } else {
+        plan.layout.width = pictureWidth;
+        plan.layout.height = pictureHeight;
+    }
+    plan.layout.lineBytes = plan.layout.width * 2;
+    return plan;
+}
+
 void copyFrame(const uint8_t* pixels, int pitch, int width, int height, Rotation rotation, const FrameLayout& layout,
                uint8_t* to)
 {
@@ -150,6 +171,26 @@ bool rotationFromName(const char* name, Rotation& rotation)
     for (Rotation r : {Rotation::None, Rotation::Clockwise, Rotation::Anticlockwise})
         if (std::strcmp(name, rotationName(r)) == 0) {
             rotation = r;
+            return true;
+        }
+    return false;
+}
+
+const char* lcdCommandName(LcdCommand command)
+{
+    switch (command) {
+    case LcdCommand::Landscape: return "landscape";
+    case LcdCommand::Portrait: return "portrait";
+    case LcdCommand::None: break;
+    }
+    return "none";
+}
+
+bool lcdCommandFromName(const char* name, LcdCommand& command)
+{
+    for (LcdCommand c : {LcdCommand::None, LcdCommand::Landscape, LcdCommand::Portrait})
+        if (std::strcmp(name, lcdCommandName(c)) == 0) {
+            command = c;
             return true;
         }
     return false;

@@ -116,4 +116,15 @@ void touchToScreen(const TouchCalibration& c, int rawX, int rawY, int width, int
         y = height - 1 - y;
 }
 
+uint32_t advanceStepTime(StepTime& time, uint32_t now, uint32_t slept)
+{
+    if (time.started) {
+        const int32_t moved = int32_t(now - time.last);
+        time.elapsed += moved >= 0 && moved <= 1000 ? uint32_t(moved) : slept;
+    }
+    time.started = true;
+    time.last = now;
+    return time.elapsed;
+}
+
 }  // namespace wiz

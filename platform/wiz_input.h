@@ -53,4 +53,17 @@ bool parsePointercal(const std::string& text, TouchCalibration& calibration);
 void touchToScreen(const TouchCalibration& calibration, int rawX, int rawY, int width, int height, int& x,
                    int& y);
 
+// A step's time-out, counted from the clock's moves between the step's
+// frames: a move back (the console's time of day, which its monotonic clock
+// follows, can be set back) or a leap of more than a second counts as the
+// time the caller slept instead, so that neither ends the step early.
+struct StepTime {
+    bool started = false;
+    uint32_t last = 0;
+    uint32_t elapsed = 0;
+};
+// The milliseconds the step has lasted, given the clock now and the time
+// slept since the last call.
+uint32_t advanceStepTime(StepTime& time, uint32_t now, uint32_t slept);
+
 }  // namespace wiz

@@ -1,22 +1,26 @@
 // vyn-probe: for a player with the console, to find out what its devices
 // do, so that one run gives a working VYN. Started from the console's menu
-// (its launcher changes to its folder), it writes vyn-probe.txt beside
-// itself, shows the same lines on the screen, and writes what it found to
-// vyn-wiz.cfg, which VYN reads at start:
+// through its launcher (which changes to its folder and starts the menu
+// again afterwards), it writes vyn-probe.txt beside itself, shows the same
+// lines on the screen, and writes what it found to vyn-wiz.cfg, which VYN
+// reads at start:
 //  - the kernel, the model, the framebuffer's fixed and variable
-//    information before and after the display control ioctl, the ioctl's
-//    answer, whether mapping and writing the framebuffer work;
+//    information, whether mapping and writing the framebuffer work;
 //  - the sound and mixer devices; the button device and which way of
 //    reading it works;
-//  - an arrow: the player presses the direction it points, which tells the
-//    direction a portrait display must be turned;
+//  - the display: each way of showing the picture in turn (as the firmware
+//    left the display, landscape by the ioctl, portrait turned each way),
+//    a few seconds each, with big plain shapes; the player presses a button
+//    while the arrow points up, and that way is kept;
 //  - every device of /dev/input and /dev/touchscreen, with the raw bytes
 //    each gives while the player touches four crosses near the corners,
 //    which tells the touchscreen, its format and its axes;
 //  - both clocks over three seconds;
-//  - then every button change and touch until menu + select, or 20 s.
-// Select skips a step. "vyn-probe --portrait" only puts the display back in
-// portrait (the launchers use it after the program ends).
+//  - then every button change and touch until menu + select, or 20 s;
+//  - last, one screen of what it found and wrote, until a button is pressed.
+// Select skips a step; every step ends after its time, however the clock
+// moves. "vyn-probe --restore-display" only sends the display command the
+// menu is to find (the launchers use it after the program ends).
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 #include <dirent.h>
@@ -48,10 +52,12 @@ namespace {
 
 constexpr int width = wiz::fallbackWidth;
 constexpr int height = wiz::fallbackHeight;
-constexpr uint32_t arrowMilliseconds = 20000;
+constexpr uint32_t choiceMilliseconds = 5000;
+constexpr int choiceRounds = 2;
 constexpr uint32_t cornerMilliseconds = 12000;
 constexpr uint32_t clockMilliseconds = 3000;
 constexpr uint32_t freeMilliseconds = 20000;
+constexpr uint32_t summaryMilliseconds = 600000;
 constexpr int cornerInset = 12;
 constexpr int lineHeight = 11;
 constexpr size_t linesOnScreen = 14;
@@ -99,16 +105,6 @@ void drawLog()
         text(lines[i], 2, int(i - first) * lineHeight);
     box(0, height - 14, width, 14, SDL_MapRGB(screen->format, 90, 40, 0));
     text(status, 2, height - 13);
-}
-
-// An arrow pointing up in the middle of the picture.
-void drawArrow()
-{
-    const Uint32 yellow = SDL_MapRGB(screen->format, 255, 220, 0);
-    const int cx = width / 2, top = 60;
-    for (int row = 0; row < 40; ++row)
-        box(cx - row, top + row, 2 * row + 1, 1, yellow);
-    box(cx - 12, top + 40, 25, 60, yellow);
 }
 
 void drawCross(int x, int y)
@@ -229,73 +225,107 @@ uint64_t dayMs()
     return uint64_t(t.tv_sec) * 1000u + uint64_t(t.tv_usec) / 1000u;
 }
 
+constexpr uint32_t frameSleep = 20;
+
+enum class StepEnd { Done, TimeUp, Skipped };
+
 // Runs frames until step() says done or the time is up; select ends a
-// skippable step early. Returns false when the time ran out or select was
-// pressed.
+// skippable step early. The time counts the clock's forward moves only
+// (wiz_input.h), so that a clock set back cannot end a step at once.
 template <typename Step>
-bool runStep(uint32_t milliseconds, Step step, bool skippable = true)
+StepEnd runStep(uint32_t milliseconds, Step step, bool skippable = true)
 {
-    const uint32_t start = platformTicks();
-    while (platformTicks() - start < milliseconds) {
+    wiz::StepTime time;
+    while (wiz::advanceStepTime(time, platformTicks(), frameSleep) < milliseconds) {
         SDL_Event event;
         int pressed = -1;
         while (platformPollEvent(&event))
             if (event.type == SDL_JOYBUTTONDOWN && pressed < 0)
                 pressed = event.jbutton.button;
         if (pressed == ButtonSelect && skippable)
-            return false;
+            return StepEnd::Skipped;
         if (step(pressed))
-            return true;
+            return StepEnd::Done;
         platformFlip(screen);
-        platformDelay(20);
+        platformDelay(frameSleep);
     }
-    return false;
+    return StepEnd::TimeUp;
 }
 
-// The arrow: which way must a portrait display be turned?
-bool findRotation(wiz::Settings& found)
+// Big plain shapes that show at once whether the picture is upright and
+// whole: a bar along the top, a square in the top-left corner, an arrow
+// pointing up in the middle and the choice's number in dots.
+void drawUprightTest(int number)
 {
-    const bool portrait = wiz::frameRotation() != wiz::Rotation::None;
-    note(portrait ? "the display stays portrait: the picture is turned " +
-                        std::string(wiz::rotationName(wiz::currentSettings().portraitTurn))
-                  : "the display shows the picture as it is");
-    bool determined = false;
-    for (int round = 0; round < 2 && !determined; ++round) {
-        status = "press the direction the arrow points (select: skip)";
-        int answer = -1;
-        runStep(arrowMilliseconds, [&](int pressed) {
-            drawLog();
-            drawArrow();
-            if (pressed == ButtonUp || pressed == ButtonDown || pressed == ButtonLeft || pressed == ButtonRight) {
-                answer = pressed;
+    const Uint32 yellow = SDL_MapRGB(screen->format, 255, 220, 0);
+    const Uint32 white = SDL_MapRGB(screen->format, 255, 255, 255);
+    const Uint32 red = SDL_MapRGB(screen->format, 230, 30, 30);
+    box(0, 0, width, height, SDL_MapRGB(screen->format, 0, 0, 40));
+    box(0, 0, width, 8, white);
+    box(0, 0, 40, 40, red);
+    const int cx = width / 2, top = 40;
+    for (int row = 0; row < 70; ++row)
+        box(cx - row, top + row, 2 * row + 1, 1, yellow);
+    box(cx - 22, top + 70, 45, 80, yellow);
+    for (int i = 0; i < number; ++i)
+        box(width - 30 - i * 24, height - 44, 16, 16, white);
+    box(0, height - 14, width, 14, SDL_MapRGB(screen->format, 90, 40, 0));
+    text(status, 2, height - 13);
+}
+
+struct DisplayChoice {
+    wiz::LcdCommand command;
+    wiz::Rotation turn;
+    const char* name;
+};
+
+bool confirmButton(int button)
+{
+    return button == ButtonA || button == ButtonB || button == ButtonX || button == ButtonY;
+}
+
+// The display: each way in turn until the player confirms one. The display
+// keeps the way confirmed (or, with none, the one found holds: the
+// settings file's).
+bool findDisplay(wiz::Settings& found)
+{
+    // Without a command first: once a command is sent, the display no
+    // longer shows what the firmware left.
+    const DisplayChoice choices[] = {
+        {wiz::LcdCommand::None, wiz::Rotation::Anticlockwise, "no ioctl: the display as the firmware left it"},
+        {wiz::LcdCommand::Landscape, wiz::Rotation::None, "landscape by the ioctl {5,0}"},
+        {wiz::LcdCommand::Portrait, wiz::Rotation::Anticlockwise, "portrait by the ioctl {6,0}, turned anticlockwise"},
+        {wiz::LcdCommand::Portrait, wiz::Rotation::Clockwise, "portrait by the ioctl {6,0}, turned clockwise"},
+    };
+    const int count = int(sizeof choices / sizeof choices[0]);
+    note("display: each way shown for " + std::to_string(choiceMilliseconds / 1000) +
+         " s; press B while the arrow points up");
+    for (int round = 0; round < choiceRounds; ++round)
+        for (int i = 0; i < count; ++i) {
+            const DisplayChoice& c = choices[i];
+            wiz::showDisplayChoice(c.command, c.turn);
+            note("display choice " + std::to_string(i + 1) + " of " + std::to_string(count) + ": " + c.name + " (" +
+                 wiz::displayControlReport() + ")");
+            status = "arrow up and whole? press B (select: skip)";
+            const StepEnd end = runStep(choiceMilliseconds, [&](int pressed) {
+                drawUprightTest(i + 1);
+                return confirmButton(pressed);
+            });
+            if (end == StepEnd::Done) {
+                found.lcdStart = c.command;
+                found.portraitTurn = wiz::frameRotation();
+                note(std::string("display found: lcd_start=") + wiz::lcdCommandName(found.lcdStart) +
+                     ", rotation=" + wiz::rotationName(found.portraitTurn));
                 return true;
             }
-            return false;
-        });
-        if (answer < 0) {
-            note("arrow: no answer");
-            return false;
+            if (end == StepEnd::Skipped) {
+                note("display: skipped");
+                round = choiceRounds;
+                break;
+            }
         }
-        const char* names[] = {"up", "", "left", "", "down", "", "right"};
-        note(std::string("arrow: the player pressed ") + names[answer]);
-        if (answer == ButtonUp) {
-            determined = true;
-        } else if (answer == ButtonDown && portrait) {
-            const wiz::Rotation other = wiz::currentSettings().portraitTurn == wiz::Rotation::Clockwise
-                                            ? wiz::Rotation::Anticlockwise
-                                            : wiz::Rotation::Clockwise;
-            wiz::setPortraitTurn(other);
-            note(std::string("turning the picture ") + wiz::rotationName(other) + " instead; once more");
-        } else {
-            note("the picture is not upright: please report what the screen shows");
-            return false;
-        }
-    }
-    if (determined && portrait) {
-        found.portraitTurn = wiz::currentSettings().portraitTurn;
-        note(std::string("rotation found: ") + wiz::rotationName(found.portraitTurn));
-        return true;
-    }
+    wiz::showDisplayChoice(found.lcdStart, found.portraitTurn);
+    note("display: no way confirmed; nothing about it is written");
     return false;
 }
 
@@ -357,7 +387,7 @@ bool findTouch(wiz::Settings& found)
         for (TouchDevice& d : devices)
             d.cornerBytes.clear();
         bool got = false;
-        runStep(cornerMilliseconds, [&](int) {
+        (void)runStep(cornerMilliseconds, [&](int) {
             for (size_t i = 0; i < devices.size(); ++i) {
                 TouchDevice& d = devices[i];
                 uint8_t buffer[256];
@@ -409,22 +439,11 @@ bool findTouch(wiz::Settings& found)
             }
             found.touchDevice = devices[size_t(chosen)].path;
             found.touchFormat = devices[size_t(chosen)].stream.format;
+            found.touchFormatSet = true;
             found.touchPointercal = false;
-            found.touchSwapAxes = axes.swapAxes;
-            found.touchMirrorX = axes.mirrorX;
-            found.touchMirrorY = axes.mirrorY;
-            found.touchMinX = axes.minX;
-            found.touchMaxX = axes.maxX;
-            found.touchMinY = axes.minY;
-            found.touchMaxY = axes.maxY;
-            wiz::TouchCalibration c;
-            c.swapAxes = axes.swapAxes;
-            c.mirrorX = axes.mirrorX;
-            c.mirrorY = axes.mirrorY;
-            c.minX = axes.minX;
-            c.maxX = axes.maxX;
-            c.minY = axes.minY;
-            c.maxY = axes.maxY;
+            found.touchAxes = axes;
+            found.touchRangeSet = true;
+            const wiz::TouchCalibration c = wiz::calibrationFromAxes(axes);
             std::snprintf(line, sizeof line, "touch found: %s (%s)%s%s%s, along x %d..%d, along y %d..%d",
                           found.touchDevice.c_str(), wiz::touchFormatName(found.touchFormat),
                           axes.swapAxes ? ", axes swapped" : "", axes.mirrorX ? ", x mirrored" : "",
@@ -447,7 +466,9 @@ bool findTouch(wiz::Settings& found)
     return false;
 }
 
-// Both clocks side by side for a few seconds.
+// Both clocks side by side for a few seconds. (On the console's kernel of
+// its time both read the same source, so this cannot show a fault both
+// share; it shows a clock that fails or runs backwards.)
 bool measureClocks(wiz::Settings& found)
 {
     bool works = false;
@@ -463,10 +484,11 @@ bool measureClocks(wiz::Settings& found)
     status = "measuring the clocks (3 s)";
     bool stillWorks = true;
     uint64_t mono = mono0;
-    while (mono - mono0 < clockMilliseconds && stillWorks) {
+    wiz::StepTime time;
+    while (wiz::advanceStepTime(time, uint32_t(mono), frameSleep) < clockMilliseconds && stillWorks) {
         drawLog();
         platformFlip(screen);
-        platformDelay(20);
+        platformDelay(frameSleep);
         const uint64_t day = dayMs();
         if (day < lastDay)
             ++backwards;
@@ -477,12 +499,27 @@ bool measureClocks(wiz::Settings& found)
     }
     char line[200];
     std::snprintf(line, sizeof line,
-                  "clocks over %llu ms of CLOCK_MONOTONIC: gettimeofday moved %lld ms, %ld times backwards, %ld "
+                  "clocks over %lld ms of CLOCK_MONOTONIC: gettimeofday moved %lld ms, %ld times backwards, %ld "
                   "jumps of over 1 s",
-                  (unsigned long long)(mono - mono0), (long long)(lastDay - day0), backwards, jumps);
+                  (long long)(mono - mono0), (long long)(lastDay - day0), backwards, jumps);
     note(line);
     found.monotonicClock = stillWorks && mono > mono0;
     return true;
+}
+
+// The last screen: what the run found and wrote, until B (or A, X, Y) is
+// pressed; menu and select, which ended the step before, do not count.
+void showSummary(const std::vector<std::string>& summary)
+{
+    status = "press B to go back to the menu";
+    (void)runStep(summaryMilliseconds, [&](int pressed) {
+        box(0, 0, width, height, SDL_MapRGB(screen->format, 0, 40, 0));
+        for (size_t i = 0; i < summary.size(); ++i)
+            text(summary[i], 4, 4 + int(i) * (lineHeight + 2));
+        box(0, height - 14, width, 14, SDL_MapRGB(screen->format, 90, 40, 0));
+        text(status, 2, height - 13);
+        return confirmButton(pressed);
+    }, false);
 }
 
 }  // namespace
@@ -492,14 +529,15 @@ int main(int argc, char** argv)
     std::string dataRoot;
     int scale = 1;
     platformConfigure(argc, argv, dataRoot, scale);
-    if (argc > 1 && std::strcmp(argv[1], "--portrait") == 0) {
-        // The launchers' last word: the menu expects portrait.
-        if (!wiz::currentSettings().lcdIoctl)
+    if (argc > 1 && (std::strcmp(argv[1], "--restore-display") == 0 || std::strcmp(argv[1], "--portrait") == 0)) {
+        // The launchers' last word: the mode the menu is to find.
+        const wiz::LcdCommand exit = wiz::currentSettings().lcdExit;
+        if (exit == wiz::LcdCommand::None)
             return 0;
         const int fd = open(wiz::framebufferPath, O_RDWR | O_CLOEXEC);
         if (fd < 0)
             return 1;
-        unsigned argument[2] = {wiz::lcdPortrait, 0};
+        unsigned argument[2] = {exit == wiz::LcdCommand::Landscape ? wiz::lcdLandscape : wiz::lcdPortrait, 0};
         const int result = ioctl(fd, wiz::lcdControlIoctl, argument);
         close(fd);
         return result == 0 ? 0 : 1;
@@ -514,18 +552,19 @@ int main(int argc, char** argv)
     note(std::string(wiz::modelPath) + (stat(wiz::modelPath, &st) == 0 ? " exists (a Wiz)" : " is missing"));
     for (const std::string& n : wiz::settingsReport())
         note(n);
-    noteFramebufferInfo("before");
+    noteFramebufferInfo("at start");
     if (!platformInitSdl()) {
         note(std::string("SDL does not start: ") + SDL_GetError());
         return 1;
     }
+    // No command yet: the display choices start with the firmware's own.
+    const wiz::Settings inForce = wiz::currentSettings();
+    wiz::showDisplayChoice(wiz::LcdCommand::None, inForce.portraitTurn);
     screen = platformOpenScreen(width, height, 16, 1);
     if (!screen) {
         note(std::string("no screen: ") + SDL_GetError());
         return 1;
     }
-    note(wiz::displayControlReport());
-    noteFramebufferInfo("after");
     note(wiz::framebufferReport());
     note(wiz::mapReport());
     noteFramebufferWrite();
@@ -547,23 +586,35 @@ int main(int argc, char** argv)
     font = TTF_OpenFont("media/pfcb.ttf", 8);
 
     // What one run finds, written for VYN.
-    wiz::Settings found = wiz::currentSettings();
-    std::vector<std::string> keys;
-    if (findRotation(found))
-        keys.push_back("rotation");
-    if (findTouch(found))
-        for (const char* k : {"touch_device", "touch_format", "touch_pointercal", "touch_swap_xy", "touch_mirror_x",
-                              "touch_mirror_y", "touch_x_min", "touch_x_max", "touch_y_min", "touch_y_max"})
-            keys.push_back(k);
-    if (measureClocks(found))
-        keys.push_back("clock");
+    wiz::Settings found = inForce;
+    std::vector<std::string> summary;
+    unsigned groups = 0;
+    if (findDisplay(found)) {
+        groups |= wiz::DisplayGroup;
+        summary.push_back(std::string("display: lcd_start=") + wiz::lcdCommandName(found.lcdStart) +
+                          ", rotation=" + wiz::rotationName(found.portraitTurn));
+    } else {
+        summary.push_back("display: no way confirmed");
+    }
+    noteFramebufferInfo("after the display choices");
+    note(wiz::frameCountReport());
+    if (findTouch(found)) {
+        groups |= wiz::TouchGroup;
+        summary.push_back("touchscreen: " + found.touchDevice);
+    } else {
+        summary.push_back("touchscreen: not found");
+    }
+    if (measureClocks(found)) {
+        groups |= wiz::ClockGroup;
+        summary.push_back(std::string("clock: ") + (found.monotonicClock ? "monotonic" : "gettimeofday"));
+    }
 
     note("press buttons, touch the screen; menu + select or 20 s ends");
     status = "menu + select: end";
     uint32_t before = wiz::rawButtonWord();
     int lastRawX, lastRawY, ignored;
     wiz::lastTouch(lastRawX, lastRawY, ignored, ignored);
-    const bool ended = runStep(freeMilliseconds, [&](int) {
+    const StepEnd ended = runStep(freeMilliseconds, [&](int) {
         int rawX, rawY, x, y;
         wiz::lastTouch(rawX, rawY, x, y);
         if (rawX != lastRawX || rawY != lastRawY) {
@@ -583,26 +634,29 @@ int main(int argc, char** argv)
         drawLog();
         return (word >> ButtonMenu & 1) && (word >> ButtonSelect & 1);
     }, false);
-    note(ended ? "ended by menu + select" : "ended after 20 seconds");
+    note(ended == StepEnd::Done ? "ended by menu + select" : "ended after 20 seconds");
     if (wiz::mixerVolume() >= 0)
         note(std::string(wiz::mixerPath) + ": PCM level now " + std::to_string(wiz::mixerVolume()));
-    note(wiz::frameCountReport());
 
-    if (!keys.empty()) {
-        const std::string text = wiz::formatSettings(found, keys, "written by vyn-probe; VYN reads it at start");
-        if (writeFileAtomically(wiz::settingsPath, text))
-            note(std::string("wrote ") + wiz::settingsPath + ": " + std::to_string(keys.size()) + " settings");
-        else
+    if (groups != 0) {
+        const std::string text = wiz::formatSettings(found, groups, "written by vyn-probe; VYN reads it at start");
+        if (writeFileAtomically(wiz::settingsPath, text)) {
+            note(std::string("wrote ") + wiz::settingsPath);
+            summary.push_back(std::string("written to ") + wiz::settingsPath);
+        } else {
             note(std::string("could not write ") + wiz::settingsPath);
+            summary.push_back(std::string("could not write ") + wiz::settingsPath);
+        }
     } else {
         note(std::string("nothing found to write into ") + wiz::settingsPath);
+        summary.push_back(std::string("nothing written to ") + wiz::settingsPath);
     }
+    summary.push_back("the whole report: vyn-probe.txt");
     note("still unverified: see docs/console.md; send this file with the firmware version");
-    status = "done";
-    drawLog();
-    platformFlip(screen);
     if (report)
         std::fclose(report);
+    report = nullptr;
+    showSummary(summary);
     platformCloseButtons(joystick);
     platformCloseScreen();
     SDL_Quit();

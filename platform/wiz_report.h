@@ -28,7 +28,13 @@ const Settings& currentSettings();
 const std::vector<std::string>& settingsReport();
 // The turn each frame gets on its way to the framebuffer.
 Rotation frameRotation();
-// Turns the picture the other way where the display is portrait.
-void setPortraitTurn(Rotation rotation);
+// Sends the display command (none: nothing) and draws the following frames
+// as it asks, turned by portraitTurn where the display reads portrait lines.
+// Before the screen is open: what it sends when it opens.
+void showDisplayChoice(LcdCommand command, Rotation portraitTurn);
+// The command last sent at start or by the probe.
+LcdCommand displayCommand();
+// The geometry the driver reported, or null.
+const FrameLayout* reportedGeometry();
 
 }  // namespace wiz

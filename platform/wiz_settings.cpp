@@ -9,6 +9,13 @@ namespace wiz {
 
 namespace {
 
+// The four touch ranges count only together: they wait here until the
+// whole text is read.
+struct Ranges {
+    bool given[4] = {false, false, false, false};
+    int values[4] = {0, 0, 0, 0};
+};
+
 bool flagValue(const std::string& value, bool& flag)
 {
     if (value == "1" || value == "0") {
@@ -18,7 +25,12 @@ bool flagValue(const std::string& value, bool& flag)
     return false;
 }
 
-bool numberValue(const std::string& value, int& number)
+std::string flagText(bool flag)
+{
+    return flag ? "1" : "0";
+}
+
+bool rangeValue(const std::string& value, Ranges& ranges, int which)
 {
     if (value.empty())
         return false;
@@ -27,76 +39,105 @@ bool numberValue(const std::string& value, int& number)
     const long n = std::strtol(value.c_str(), &end, 10);
     if (*end != '\0' || errno != 0 || n < -1000000 || n > 1000000)
         return false;
-    number = int(n);
+    ranges.values[which] = int(n);
+    ranges.given[which] = true;
     return true;
 }
 
-// One entry into the settings; false when the key is unknown or its value
-// bad ("why" says which).
-bool applySetting(const std::string& key, const std::string& value, Settings& s, bool range[4], int values[4],
-                  std::string& why)
-{
-    why = "a bad value";
-    if (key == "lcd_ioctl")
-        return flagValue(value, s.lcdIoctl);
-    if (key == "rotation") {
-        Rotation r;
-        if (!rotationFromName(value.c_str(), r) || r == Rotation::None)
-            return false;
-        s.portraitTurn = r;
-        return true;
-    }
-    if (key == "framebuffer_map")
-        return flagValue(value, s.mapFramebuffer);
-    if (key == "clock") {
-        if (value != "monotonic" && value != "gettimeofday")
-            return false;
-        s.monotonicClock = value == "monotonic";
-        return true;
-    }
-    if (key == "touch_device") {
-        if (value.compare(0, 5, "/dev/") != 0 || value.find("/../") != std::string::npos)
-            return false;  // only a device
-        s.touchDevice = value;
-        return true;
-    }
-    if (key == "touch_format") {
-        if (!touchFormatFromName(value, s.touchFormat))
-            return false;
-        s.touchFormatSet = true;
-        return true;
-    }
-    if (key == "touch_pointercal")
-        return flagValue(value, s.touchPointercal);
-    if (key == "touch_swap_xy")
-        return flagValue(value, s.touchSwapAxes);
-    if (key == "touch_mirror_x")
-        return flagValue(value, s.touchMirrorX);
-    if (key == "touch_mirror_y")
-        return flagValue(value, s.touchMirrorY);
-    static const char* const rangeKeys[4] = {"touch_x_min", "touch_x_max", "touch_y_min", "touch_y_max"};
-    for (int i = 0; i < 4; ++i)
-        if (key == rangeKeys[i]) {
-            if (!numberValue(value, values[i]))
-                return false;
-            range[i] = true;
-            return true;
-        }
-    why = "an unknown key";
-    return false;
-}
+// One entry of the file: its key, its group, how a value is taken (false
+// for a bad one) and how it is written (null: read only).
+struct Key {
+    const char* name;
+    unsigned group;
+    bool (*parse)(const std::string& value, Settings& s, Ranges& ranges);
+    std::string (*format)(const Settings& s);
+};
 
-std::string flagText(bool flag)
+const Key keys[] = {
+    {"lcd_start", DisplayGroup,
+     [](const std::string& v, Settings& s, Ranges&) { return lcdCommandFromName(v.c_str(), s.lcdStart); },
+     [](const Settings& s) { return std::string(lcdCommandName(s.lcdStart)); }},
+    {"rotation", DisplayGroup,
+     [](const std::string& v, Settings& s, Ranges&) { return rotationFromName(v.c_str(), s.portraitTurn); },
+     [](const Settings& s) { return std::string(rotationName(s.portraitTurn)); }},
+    {"lcd_exit", OtherGroup,
+     [](const std::string& v, Settings& s, Ranges&) { return lcdCommandFromName(v.c_str(), s.lcdExit); },
+     [](const Settings& s) { return std::string(lcdCommandName(s.lcdExit)); }},
+    // Files of older versions: the ioctl's landscape command at start, or
+    // no command at all.
+    {"lcd_ioctl", OtherGroup,
+     [](const std::string& v, Settings& s, Ranges&) {
+         bool send = true;
+         if (!flagValue(v, send))
+             return false;
+         s.lcdStart = send ? LcdCommand::Landscape : LcdCommand::None;
+         if (!send)
+             s.lcdExit = LcdCommand::None;
+         return true;
+     },
+     nullptr},
+    {"framebuffer_map", OtherGroup,
+     [](const std::string& v, Settings& s, Ranges&) { return flagValue(v, s.mapFramebuffer); },
+     [](const Settings& s) { return flagText(s.mapFramebuffer); }},
+    {"clock", ClockGroup,
+     [](const std::string& v, Settings& s, Ranges&) {
+         if (v != "monotonic" && v != "gettimeofday")
+             return false;
+         s.monotonicClock = v == "monotonic";
+         return true;
+     },
+     [](const Settings& s) { return std::string(s.monotonicClock ? "monotonic" : "gettimeofday"); }},
+    {"touch_device", TouchGroup,
+     [](const std::string& v, Settings& s, Ranges&) {
+         if (v.compare(0, 5, "/dev/") != 0 || v.find("/../") != std::string::npos)
+             return false;  // only a device
+         s.touchDevice = v;
+         return true;
+     },
+     [](const Settings& s) { return s.touchDevice; }},
+    {"touch_format", TouchGroup,
+     [](const std::string& v, Settings& s, Ranges&) {
+         if (!touchFormatFromName(v, s.touchFormat))
+             return false;
+         s.touchFormatSet = true;
+         return true;
+     },
+     [](const Settings& s) { return std::string(touchFormatName(s.touchFormat)); }},
+    {"touch_pointercal", TouchGroup,
+     [](const std::string& v, Settings& s, Ranges&) { return flagValue(v, s.touchPointercal); },
+     [](const Settings& s) { return flagText(s.touchPointercal); }},
+    {"touch_swap_xy", TouchGroup,
+     [](const std::string& v, Settings& s, Ranges&) { return flagValue(v, s.touchAxes.swapAxes); },
+     [](const Settings& s) { return flagText(s.touchAxes.swapAxes); }},
+    {"touch_mirror_x", TouchGroup,
+     [](const std::string& v, Settings& s, Ranges&) { return flagValue(v, s.touchAxes.mirrorX); },
+     [](const Settings& s) { return flagText(s.touchAxes.mirrorX); }},
+    {"touch_mirror_y", TouchGroup,
+     [](const std::string& v, Settings& s, Ranges&) { return flagValue(v, s.touchAxes.mirrorY); },
+     [](const Settings& s) { return flagText(s.touchAxes.mirrorY); }},
+    {"touch_x_min", TouchGroup, [](const std::string& v, Settings&, Ranges& r) { return rangeValue(v, r, 0); },
+     [](const Settings& s) { return std::to_string(s.touchAxes.minX); }},
+    {"touch_x_max", TouchGroup, [](const std::string& v, Settings&, Ranges& r) { return rangeValue(v, r, 1); },
+     [](const Settings& s) { return std::to_string(s.touchAxes.maxX); }},
+    {"touch_y_min", TouchGroup, [](const std::string& v, Settings&, Ranges& r) { return rangeValue(v, r, 2); },
+     [](const Settings& s) { return std::to_string(s.touchAxes.minY); }},
+    {"touch_y_max", TouchGroup, [](const std::string& v, Settings&, Ranges& r) { return rangeValue(v, r, 3); },
+     [](const Settings& s) { return std::to_string(s.touchAxes.maxY); }},
+};
+
+const Key* keyNamed(const std::string& name)
 {
-    return flag ? "1" : "0";
+    for (const Key& k : keys)
+        if (name == k.name)
+            return &k;
+    return nullptr;
 }
 
 }  // namespace
 
 void parseSettings(const std::string& text, Settings& settings, std::vector<std::string>& notes)
 {
-    bool range[4] = {false, false, false, false};
-    int values[4] = {0, 0, 0, 0};
+    Ranges ranges;
     const std::vector<std::string> lines = splitLines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string line = untilZero(lines[i]);
@@ -104,61 +145,37 @@ void parseSettings(const std::string& text, Settings& settings, std::vector<std:
             line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
-        std::string key, value, why = "no key=value";
-        if (parseKeyValueLine(line, key, value) && applySetting(key, value, settings, range, values, why))
-            continue;
+        std::string key, value;
+        const char* why = "no key=value";
+        if (parseKeyValueLine(line, key, value)) {
+            const Key* k = keyNamed(key);
+            if (k && k->parse(value, settings, ranges))
+                continue;
+            why = k ? "a bad value" : "an unknown key";
+        }
         notes.push_back("vyn-wiz.cfg line " + std::to_string(i + 1) + " left out (" + why + "): " + line);
     }
-    if (!(range[0] || range[1] || range[2] || range[3]))
+    const bool* given = ranges.given;
+    const int* v = ranges.values;
+    if (!(given[0] || given[1] || given[2] || given[3]))
         return;
-    if (range[0] && range[1] && range[2] && range[3] && values[0] < values[1] && values[2] < values[3]) {
+    if (given[0] && given[1] && given[2] && given[3] && v[0] < v[1] && v[2] < v[3]) {
         settings.touchRangeSet = true;
-        settings.touchMinX = values[0];
-        settings.touchMaxX = values[1];
-        settings.touchMinY = values[2];
-        settings.touchMaxY = values[3];
+        settings.touchAxes.minX = v[0];
+        settings.touchAxes.maxX = v[1];
+        settings.touchAxes.minY = v[2];
+        settings.touchAxes.maxY = v[3];
     } else {
         notes.push_back("vyn-wiz.cfg: the touch ranges are left out (all four are needed, each min below its max)");
     }
 }
 
-std::string formatSettings(const Settings& s, const std::vector<std::string>& keys, const std::string& comment)
+std::string formatSettings(const Settings& settings, unsigned groups, const std::string& comment)
 {
     std::string out = "# " + comment + "\r\n";
-    for (const std::string& key : keys) {
-        std::string value;
-        if (key == "lcd_ioctl")
-            value = flagText(s.lcdIoctl);
-        else if (key == "rotation")
-            value = rotationName(s.portraitTurn);
-        else if (key == "framebuffer_map")
-            value = flagText(s.mapFramebuffer);
-        else if (key == "clock")
-            value = s.monotonicClock ? "monotonic" : "gettimeofday";
-        else if (key == "touch_device")
-            value = s.touchDevice;
-        else if (key == "touch_format")
-            value = touchFormatName(s.touchFormat);
-        else if (key == "touch_pointercal")
-            value = flagText(s.touchPointercal);
-        else if (key == "touch_swap_xy")
-            value = flagText(s.touchSwapAxes);
-        else if (key == "touch_mirror_x")
-            value = flagText(s.touchMirrorX);
-        else if (key == "touch_mirror_y")
-            value = flagText(s.touchMirrorY);
-        else if (key == "touch_x_min")
-            value = std::to_string(s.touchMinX);
-        else if (key == "touch_x_max")
-            value = std::to_string(s.touchMaxX);
-        else if (key == "touch_y_min")
-            value = std::to_string(s.touchMinY);
-        else if (key == "touch_y_max")
-            value = std::to_string(s.touchMaxY);
-        else
-            continue;
-        out += key + "=" + value + "\r\n";
-    }
+    for (const Key& k : keys)
+        if ((k.group & groups) && k.format)
+            out += std::string(k.name) + "=" + k.format(settings) + "\r\n";
     return out;
 }
 

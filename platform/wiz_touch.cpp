@@ -167,4 +167,17 @@ TouchChange filterTouch(TouchPress& press, const TouchSample& sample)
     return change;
 }
 
+TouchCalibration calibrationFromAxes(const TouchAxes& axes)
+{
+    TouchCalibration c;
+    c.swapAxes = axes.swapAxes;
+    c.mirrorX = axes.mirrorX;
+    c.mirrorY = axes.mirrorY;
+    c.minX = axes.minX;
+    c.maxX = axes.maxX;
+    c.minY = axes.minY;
+    c.maxY = axes.maxY;
+    return c;
+}
+
 }  // namespace wiz

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wiz_input.h"
+
 namespace wiz {
 
 // What a touch device gives.
@@ -66,6 +68,8 @@ struct TouchAxes {
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 bool axesFromCorners(const int rawX[4], const int rawY[4], int width, int height, int inset, TouchAxes& axes);
+// The calibration those axes give (no pointercal).
+TouchCalibration calibrationFromAxes(const TouchAxes& axes);
 
 // The median of count values (the lower middle one for an even count).
 int medianOf(const int* values, int count);

@@ -5,8 +5,9 @@
 #   zImage           Linux 6.1 from Debian's linux-source-6.1, cross-built with
 #                    Debian's ARM compiler for qemu's Versatile/PB board, with
 #                    our small configuration (scripts/console-vm/kernel.config)
-#                    and our answer to the display's ioctl 90
-#                    (scripts/console-vm/fb-ioctl90.patch)
+#                    and the console's framebuffer driver as its public source
+#                    behaves (scripts/console-vm/fb-ioctl90.patch: fixed
+#                    geometry, ioctl 90, the scan-out modes)
 #   versatile-vyn.dtb the board with one 320 x 240 panel
 #   vyn_gpio.ko      /dev/GPIO (scripts/console-vm/vyn_gpio.c)
 #   build-time       how long the last fresh build of each part took
@@ -51,9 +52,12 @@ module_stamp_text() {
   cat "$here/vyn_gpio.c" | sha256sum
 }
 
-# The kernel and the device tree.
+# The kernel and the device tree. The source's stamp counts too: the kernel
+# stamp is written after the build, and a patch changed while a build ran
+# must not pass for the one that was compiled.
 if [ -f "$vm/zImage" ] && [ -f "$vm/versatile-vyn.dtb" ] \
-   && [ "$(cat "$vm/kernel.stamp" 2>/dev/null)" = "$(kernel_stamp_text)" ]; then
+   && [ "$(cat "$vm/kernel.stamp" 2>/dev/null)" = "$(kernel_stamp_text)" ] \
+   && [ "$(cat "$vm/src.stamp" 2>/dev/null)" = "$(source_stamp_text)" ]; then
   say "the kernel in $vm is up to date"
 else
   start=$(date +%s)

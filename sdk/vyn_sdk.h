@@ -155,10 +155,12 @@ VynResult vynReadActiveProfile(const char* dataRoot, char* name, size_t nameSize
  * trailing slash is added). profile is the profile folder name ("vyn_...")
  * or null for the active profile. On success *game holds a handle to close
  * with vynCloseGame; on failure *game is null.
- * The kit writes "vyn.dat" and then the "vyn.summary" that counts it; a
- * power cut between the two leaves a summary behind its items. Opening the
- * game mends that: a summary that disagrees with a "vyn.dat" of whole
- * records is written anew from the items, keeping its favourite score. */
+ * The kit renames "vyn.summary" and then the "vyn.dat" it counts; a power
+ * cut between the two leaves a summary ahead of its items (an older kit
+ * left it behind them). Opening the game mends that: a summary that
+ * disagrees with a "vyn.dat" of whole records is written anew from the
+ * items, keeping its favourite score. VynErrorNoCard when dataRoot is not
+ * there at all. */
 VynResult vynOpenGame(const char* dataRoot, const char* profile, const char* gameFolder, VynGame** game);
 void vynCloseGame(VynGame* game);
 

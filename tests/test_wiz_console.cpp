@@ -1,6 +1,7 @@
 // The console layer's rules that have no device behind them: the picture
-// turned into a portrait framebuffer, the touchscreen's bytes and median,
-// the four-corner calibration, and the settings file vyn-probe writes.
+// turned into a portrait framebuffer, the layout each display command asks
+// for, the touchscreen's bytes and median, the four-corner calibration, the
+// settings file vyn-probe writes, and the time-outs of its steps.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/wiz_frame.h"
+#include "platform/wiz_input.h"
 #include "platform/wiz_settings.h"
 #include "platform/wiz_touch.h"
 
@@ -72,6 +74,72 @@ TEST(WizFrame, QuarterTurnsMatchTheirDefinitionPixelForPixel)
     EXPECT_EQ(at(frame, H * 2, H - 1, 0), picture[0]) << "clockwise: top-left goes to the top right";
     wiz::copyFrame(pixels, W * 2, W, H, wiz::Rotation::Anticlockwise, portrait, frame.data());
     EXPECT_EQ(at(frame, H * 2, 0, W - 1), picture[0]) << "anticlockwise: top-left goes to the bottom left";
+}
+
+// Console programs turn a picture for the portrait display by putting its
+// point (X, Y) at framebuffer row 319 - X, column Y: the default turn.
+TEST(WizFrame, TheDefaultTurnIsTheOneConsoleProgramsUse)
+{
+    const std::vector<uint16_t> picture = testPicture();
+    const wiz::Settings defaults;
+    const wiz::FramePlan plan = wiz::planFrame(W, H, defaults.lcdStart, defaults.portraitTurn, nullptr);
+    ASSERT_EQ(plan.layout.lineBytes, H * 2);
+    std::vector<uint8_t> frame(size_t(H) * 2 * W);
+    wiz::copyFrame(reinterpret_cast<const uint8_t*>(picture.data()), W * 2, W, H, plan.rotation, plan.layout,
+                   frame.data());
+    long wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            wrong += at(frame, H * 2, y, W - 1 - x) != picture[size_t(y) * W + x];
+    EXPECT_EQ(wrong, 0);
+}
+
+// The driver reports the geometry it started with whatever the command:
+// after a command the frame follows the command, and only without one the
+// report.
+TEST(WizFrame, TheLayoutFollowsTheCommandNotTheReportedGeometry)
+{
+    wiz::FrameLayout portraitReport;
+    portraitReport.width = 240;
+    portraitReport.height = 320;
+    portraitReport.lineBytes = 480;
+    wiz::FrameLayout landscapeReport;
+    landscapeReport.width = 320;
+    landscapeReport.height = 240;
+    landscapeReport.lineBytes = 1024;
+    struct Case {
+        const char* what;
+        wiz::LcdCommand sent;
+        wiz::Rotation turn;
+        const wiz::FrameLayout* reported;
+        int width, height, lineBytes;
+        wiz::Rotation rotation;
+    } cases[] = {
+        {"landscape, portrait reported", wiz::LcdCommand::Landscape, wiz::Rotation::Anticlockwise, &portraitReport,
+         320, 240, 640, wiz::Rotation::None},
+        {"landscape, nothing reported", wiz::LcdCommand::Landscape, wiz::Rotation::Clockwise, nullptr, 320, 240, 640,
+         wiz::Rotation::None},
+        {"portrait, landscape reported", wiz::LcdCommand::Portrait, wiz::Rotation::Anticlockwise, &landscapeReport,
+         240, 320, 480, wiz::Rotation::Anticlockwise},
+        {"portrait turned the other way", wiz::LcdCommand::Portrait, wiz::Rotation::Clockwise, &portraitReport, 240,
+         320, 480, wiz::Rotation::Clockwise},
+        {"portrait, no turn", wiz::LcdCommand::Portrait, wiz::Rotation::None, nullptr, 240, 320, 480,
+         wiz::Rotation::None},
+        {"no command, portrait reported", wiz::LcdCommand::None, wiz::Rotation::Anticlockwise, &portraitReport, 240,
+         320, 480, wiz::Rotation::Anticlockwise},
+        {"no command, landscape reported", wiz::LcdCommand::None, wiz::Rotation::Anticlockwise, &landscapeReport, 320,
+         240, 1024, wiz::Rotation::None},
+        {"no command, nothing reported", wiz::LcdCommand::None, wiz::Rotation::Anticlockwise, nullptr, 320, 240, 640,
+         wiz::Rotation::None},
+    };
+    for (const Case& c : cases) {
+        const wiz::FramePlan plan = wiz::planFrame(W, H, c.sent, c.turn, c.reported);
+        EXPECT_EQ(plan.layout.width, c.width) << c.what;
+        EXPECT_EQ(plan.layout.height, c.height) << c.what;
+        EXPECT_EQ(plan.layout.lineBytes, c.lineBytes) << c.what;
+        EXPECT_EQ(plan.layout.bitsPerPixel, 16) << c.what;
+        EXPECT_EQ(plan.rotation, c.rotation) << c.what;
+    }
 }
 
 TEST(WizFrame, LandscapeIsCopiedAndWidenedForThirtyTwoBits)
@@ -242,7 +310,7 @@ TEST(WizSettings, GoodLinesAreTakenAndBadOnesNoted)
 {
     const std::string text =
         "# written by vyn-probe\r\n"
-        "rotation=anticlockwise\r\n"
+        "rotation=clockwise\r\n"
         "lcd_ioctl=0\r\n"
         "clock=gettimeofday\r\n"
         "touch_device=/dev/touchscreen/wm97xx\r\n"
@@ -258,36 +326,73 @@ TEST(WizSettings, GoodLinesAreTakenAndBadOnesNoted)
     wiz::Settings s;
     std::vector<std::string> notes;
     wiz::parseSettings(text, s, notes);
-    EXPECT_EQ(s.portraitTurn, wiz::Rotation::Anticlockwise);
-    EXPECT_FALSE(s.lcdIoctl);
+    EXPECT_EQ(s.portraitTurn, wiz::Rotation::Clockwise);
+    EXPECT_EQ(s.lcdStart, wiz::LcdCommand::None) << "an older file's lcd_ioctl=0: no command at start";
+    EXPECT_EQ(s.lcdExit, wiz::LcdCommand::None) << "nor at exit";
     EXPECT_FALSE(s.monotonicClock);
     EXPECT_TRUE(s.mapFramebuffer);
     EXPECT_EQ(s.touchDevice, "/dev/touchscreen/wm97xx");
     EXPECT_TRUE(s.touchFormatSet);
     EXPECT_EQ(s.touchFormat, wiz::TouchFormat::Records);
-    EXPECT_TRUE(s.touchSwapAxes);
+    EXPECT_TRUE(s.touchAxes.swapAxes);
     EXPECT_TRUE(s.touchRangeSet);
-    EXPECT_EQ(s.touchMaxY, 3800);
+    EXPECT_EQ(s.touchAxes.maxY, 3800);
     ASSERT_EQ(notes.size(), 5u);
     EXPECT_NE(notes[0].find("line 13"), std::string::npos) << notes[0];
     EXPECT_NE(notes[0].find("rotation=sideways"), std::string::npos) << notes[0];
     EXPECT_NE(notes[3].find("unknown key"), std::string::npos) << notes[3];
 
     // The probe's own file reads back as it was written.
-    const std::string written = wiz::formatSettings(
-        s, {"rotation", "clock", "touch_device", "touch_format", "touch_swap_xy", "touch_x_min", "touch_x_max",
-            "touch_y_min", "touch_y_max"},
-        "test");
+    const std::string written =
+        wiz::formatSettings(s, wiz::DisplayGroup | wiz::TouchGroup | wiz::ClockGroup, "test");
+    EXPECT_EQ(written.find("lcd_ioctl"), std::string::npos) << "the older key is read, never written";
+    EXPECT_EQ(written.find("lcd_exit"), std::string::npos) << "a group not asked for is not written";
     wiz::Settings again;
     notes.clear();
     wiz::parseSettings(written, again, notes);
     EXPECT_TRUE(notes.empty());
     EXPECT_EQ(again.portraitTurn, s.portraitTurn);
+    EXPECT_EQ(again.lcdStart, wiz::LcdCommand::None);
     EXPECT_EQ(again.monotonicClock, s.monotonicClock);
     EXPECT_EQ(again.touchDevice, s.touchDevice);
-    EXPECT_EQ(again.touchMinX, 100);
-    EXPECT_EQ(again.touchMaxY, 3800);
-    EXPECT_TRUE(again.lcdIoctl) << "an entry not written keeps its default";
+    EXPECT_EQ(again.touchAxes.minX, 100);
+    EXPECT_EQ(again.touchAxes.maxY, 3800);
+    EXPECT_EQ(again.lcdExit, wiz::LcdCommand::Portrait) << "an entry not written keeps its default";
+}
+
+// Every way the probe can show the picture, and every exit mode, is one a
+// file can hold: written and read back, it is the same.
+TEST(WizSettings, EveryDisplayChoiceIsStorable)
+{
+    const wiz::LcdCommand commands[] = {wiz::LcdCommand::None, wiz::LcdCommand::Landscape,
+                                        wiz::LcdCommand::Portrait};
+    const wiz::Rotation turns[] = {wiz::Rotation::None, wiz::Rotation::Clockwise, wiz::Rotation::Anticlockwise};
+    for (wiz::LcdCommand start : commands)
+        for (wiz::Rotation turn : turns)
+            for (wiz::LcdCommand exit : commands) {
+                wiz::Settings s;
+                s.lcdStart = start;
+                s.portraitTurn = turn;
+                s.lcdExit = exit;
+                wiz::Settings back;
+                back.lcdStart = start == wiz::LcdCommand::Portrait ? wiz::LcdCommand::None : wiz::LcdCommand::Portrait;
+                back.portraitTurn = turn == wiz::Rotation::None ? wiz::Rotation::Clockwise : wiz::Rotation::None;
+                back.lcdExit = exit == wiz::LcdCommand::Landscape ? wiz::LcdCommand::None : wiz::LcdCommand::Landscape;
+                std::vector<std::string> notes;
+                wiz::parseSettings(wiz::formatSettings(s, wiz::DisplayGroup | wiz::OtherGroup, "test"), back, notes);
+                const std::string what = std::string(wiz::lcdCommandName(start)) + " " + wiz::rotationName(turn) +
+                                         " " + wiz::lcdCommandName(exit);
+                EXPECT_TRUE(notes.empty()) << what;
+                EXPECT_EQ(back.lcdStart, start) << what;
+                EXPECT_EQ(back.portraitTurn, turn) << what;
+                EXPECT_EQ(back.lcdExit, exit) << what;
+            }
+    // The defaults: the tear-free way, the turn console programs use, and
+    // the menu's portrait at exit.
+    const wiz::Settings defaults;
+    EXPECT_EQ(defaults.lcdStart, wiz::LcdCommand::Portrait);
+    EXPECT_EQ(defaults.portraitTurn, wiz::Rotation::Anticlockwise);
+    EXPECT_EQ(defaults.lcdExit, wiz::LcdCommand::Portrait);
 }
 
 TEST(WizSettings, TouchRangesNeedAllFourInOrder)
@@ -307,6 +412,30 @@ TEST(WizSettings, TouchRangesNeedAllFourInOrder)
         wiz::parseSettings(c.text, s, notes);
         EXPECT_EQ(s.touchRangeSet, c.taken) << c.text;
         EXPECT_EQ(notes.empty(), c.taken) << c.text;
+    }
+}
+
+// A step's time-out: the clock's moves count; a move back or a leap counts
+// as the time slept instead, so a clock set back never ends a step early.
+TEST(WizProbe, AStepTimeOutIgnoresAClockThatStepsBack)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> clock;  // the readings, one a frame of 20 ms slept
+        uint32_t elapsed;
+    } cases[] = {
+        {"steady", {1000, 1020, 1040, 1060}, 60},
+        {"set back an hour", {3600000, 3600020, 20, 40}, 60},
+        {"set back across zero", {10, 30, 4294967000u, 4294967020u}, 60},
+        {"leaps ahead a day", {1000, 1020, 86401020, 86401040}, 60},
+        {"a slow frame", {1000, 1300, 1320}, 320},
+    };
+    for (const Case& c : cases) {
+        wiz::StepTime t;
+        uint32_t elapsed = 0;
+        for (uint32_t now : c.clock)
+            elapsed = wiz::advanceStepTime(t, now, 20);
+        EXPECT_EQ(elapsed, c.elapsed) << c.what;
     }
 }
 

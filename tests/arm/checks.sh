@@ -270,22 +270,23 @@ package)
   done
   [ -f "$VYN_PACKAGE/sdk/vyn_sdk.h" ] && [ -f "$VYN_PACKAGE/sdk/libvynsdk.a" ] || fail "the package lacks the game kit"
   # The launcher, started from elsewhere, runs the program in its own folder
-  # with the arguments it was given (a stand-in program reports both), then
+  # with the arguments it was given, telling it (and it alone) that the
+  # launcher starts the menu (a stand-in program reports all three), then
   # the display reset; the console's menu after it is checked in the
   # stand-in root (this machine has no /usr/gp2x).
   cp -r "$folder" "$work/card folder"
-  printf '#!/bin/sh\necho "$PWD|$*"\n' > "$work/card folder/vyn"
-  printf '#!/bin/sh\necho "reset $PWD|$*"\n' > "$work/card folder/vyn-probe"
+  printf '#!/bin/sh\necho "$PWD|$*|$VYN_LAUNCHER"\n' > "$work/card folder/vyn"
+  printf '#!/bin/sh\necho "reset $PWD|$*|$VYN_LAUNCHER"\n' > "$work/card folder/vyn-probe"
   out=$(cd / && sh "$work/card folder/vyn.gpe" one two 2> /dev/null || true)
-  [ "$out" = "$work/card folder|one two
-reset $work/card folder|--portrait" ] || fail "the launcher ran the program as '$out'"
+  [ "$out" = "$work/card folder|one two|vyn.gpe
+reset $work/card folder|--restore-display|" ] || fail "the launcher ran the program as '$out'"
   # The real program under emulation through the launcher: without buttons
   # it ends at once with status 0.
   printf '#!/bin/sh\nexec %s "$PWD/vyn.arm" "$@"\n' "$VYN_ARM_RUNNER" > "$work/card folder/vyn"
   printf '#!/bin/sh\n"$@" > /dev/null; echo "vyn ended with status $?"\n' > "$work/card folder/status"
   chmod 755 "$work/card folder/status"
   cp "$folder/vyn" "$work/card folder/vyn.arm"
-  sed -i 's|^  \./vyn "\$@"$|  ./status ./vyn "$@"|' "$work/card folder/vyn.gpe"
+  sed -i 's|^  VYN_LAUNCHER=vyn.gpe \./vyn "\$@"$|  VYN_LAUNCHER=vyn.gpe ./status ./vyn "$@"|' "$work/card folder/vyn.gpe"
   (cd / && sh "$work/card folder/vyn.gpe") > "$work/out.txt" 2>&1 || true
   grep -qx "vyn ended with status 0" "$work/out.txt" || { cat "$work/out.txt"; fail "the packaged program did not end with status 0"; }
   [ "$failed" -eq 0 ] && echo "the package holds the ARM program, the card tool, media/, lang/, the kit and a working launcher"
@@ -327,14 +328,42 @@ standin)
   : > "$root/dev/mixer"
   : > "$root/dev/input/event0"
   # The console's menu: a program of this machine (static, so that it runs
-  # inside the root) that notes where it was started.
-  printf '#!/bin/busybox sh\necho "gp2xmenu started in $PWD" > /tmp/gp2xmenu.txt\n' > "$root/usr/gp2x/gp2xmenu"
+  # inside the root) that notes each start: where, the SDL variables it got
+  # and the program it runs under (through the root's own /proc).
+  cat > "$root/usr/gp2x/gp2xmenu" <<'MENU'
+#!/bin/busybox sh
+echo "gp2xmenu started in $PWD" >> /tmp/gp2xmenu.txt
+env | grep '^SDL_' | sort | tr '\n' ' ' > /tmp/gp2xmenu.sdl
+tr '\0' ' ' < /proc/$PPID/cmdline > /tmp/gp2xmenu.parent
+MENU
   chmod 755 "$root/usr/gp2x/gp2xmenu"
+  mkdir -p "$root/proc"
+  mount -t proc proc "$root/proc" || { echo "cannot mount /proc in the stand-in root"; exit 1; }
+  trap 'umount "$root/proc" 2>/dev/null; rm -rf --one-file-system "$work"' EXIT
 
   # -strace lists every system call (on the error output) for the audit.
+  # The programs get a small environment of their own, as the console's
+  # menu gives one: an SDL variable of the firmware's kind among it, which
+  # must reach the menu again, and none of the caller's.
+  launcher_sdl="SDL_NOMOUSE=1 "
+  chroot_program=$(command -v chroot)
   in_root() {  # command line run in the root, from the program's folder
-    chroot "$root" /bin/busybox sh -c "cd /game/vyn && $1"
+    env -i PATH=/bin HOME=/ SDL_NOMOUSE=1 "$chroot_program" "$root" /bin/busybox sh -c "cd /game/vyn && $1"
   }
+  # After a run that ended through the menu: it started once, from
+  # /usr/gp2x, with the SDL variables its starter was given (no more), and
+  # no shell of ours waits under it.
+  menu_once() {  # what, the SDL variables given, sorted and space-ended
+    [ "$(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null)" = "gp2xmenu started in /usr/gp2x" ] ||
+      fail "$1: the menu did not start once from /usr/gp2x ($(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null | wc -l) starts)"
+    local sdl
+    sdl=$(cat "$root/tmp/gp2xmenu.sdl" 2>/dev/null)
+    [ "$sdl" = "$2" ] || fail "$1: the menu got the SDL variables '$sdl'; its starter was given '$2'"
+    if grep -qE '\.gpe( |$)' "$root/tmp/gp2xmenu.parent" 2>/dev/null; then
+      fail "$1: a launcher shell waits under the menu: $(cat "$root/tmp/gp2xmenu.parent")"
+    fi
+  }
+  menu_reset() { rm -f "$root/tmp/gp2xmenu.txt" "$root/tmp/gp2xmenu.sdl" "$root/tmp/gp2xmenu.parent"; }
   whole() {  # strace output with one whole line per call (a thread's calls can split another's)
     awk -f "$(dirname "$0")/strace-lines.awk" "$1"
   }
@@ -423,7 +452,8 @@ standin)
     cp "$root/dev/fb0" "$got"
     [[ "$want" == *"-$1.bmp" ]] || fail "the walk is out of step: $1 against $(basename "$want")"
     local out
-    if out=$("$compare" "$got" "$want" "${got%.raw}.bmp"); then
+    # The default is portrait, the picture turned as console programs turn it.
+    if out=$("$compare" --portrait "$got" "$want" "${got%.raw}.bmp"); then
       echo "same frame: $1"
     else
       fail "the frame of $1 is not the host build's: $out (${got%.raw}.bmp)"
@@ -455,9 +485,8 @@ standin)
   wait "$program" || fail "the program ended with status $? ($(grep -av "^[0-9]* " "$work/program.txt" | tail -5))"
   [ "$shot" -eq "${#shots[@]}" ] || fail "$shot frames compared, the host walk drew ${#shots[@]}"
   [ -s "$root/mnt/sd/vyn/activevyn" ] || fail "leaving did not write the active-profile marker"
-  [ "$(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null)" = "gp2xmenu started in /usr/gp2x" ] ||
-    fail "the console menu was not started from /usr/gp2x"
-  [ "$failed" -eq 0 ] && echo "the packaged program walked through every screen in the stand-in root, frame for frame the host build's, and handed over to the console menu"
+  menu_once "VYN started without its launcher" "$launcher_sdl"
+  [ "$failed" -eq 0 ] && echo "the packaged program walked through every screen in the stand-in root, frame for frame the host build's, and handed over to the console menu with the environment it was given"
 
   # The devices as the program used them (its -strace output): the display
   # control ioctl before the first frame and again after the last one,
@@ -478,6 +507,7 @@ standin)
   for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the program with sound did not end"; }
   whole "$work/program-sound.txt" | grep -aq '^[0-9]* clone(' || fail "the program with sound started no sound thread"
+  menu_once "VYN with sound" "SDL_AUDIODRIVER=dummy $launcher_sdl"
   # The card tool's commands on the card, in the root too.
   for command in "dump /mnt/sd/vyn" "validate /mnt/sd/vyn" "demo /tmp/democard"; do
     in_root "exec $arm_in_root ./vyn-card $command" > "$work/card-$(cut -d' ' -f1 <<< "$command").txt" 2>&1 ||
@@ -490,17 +520,43 @@ standin)
   in_root "exec $arm_in_root ./vyn-card create --replace --root /tmp/democard --profile vyn_alex /tmp/replace.json" \
     > "$work/card-create.txt" 2>&1 || fail "vyn-card create --replace failed in the root"
 
-  # The probe, as a player would run it: the arrow (up), the four crosses
-  # on the touchscreen (10 raw units a pixel, from 0), the clocks, a button
-  # and a touch through the calibration file, then menu + select.
+  # The probe, as a player would run it: the display's ways one after the
+  # other until the third (portrait, turned as console programs turn it) is
+  # confirmed, the four crosses on the touchscreen (10 raw units a pixel,
+  # from 0), the clocks, a button and a touch through the calibration file,
+  # menu + select, then a button on the last screen.
   printf '80 0 -6400 0 60 2000 1000\n' > "$root/etc/pointercal"
   : > "$root/dev/input/event0"
-  rm -f "$root/tmp/gp2xmenu.txt"
+  folder="$root/mnt/sd/game/vyn"
+  probe="$folder/vyn-probe.txt"
+  wait_report() {  # LINE-START [SECONDS]: until the probe's report has such a line
+    local tries=0
+    until grep -q "^$1" "$probe" 2>/dev/null; do
+      kill -0 "$program" 2>/dev/null || return 1
+      sleep 0.05
+      tries=$((tries + 1))
+      [ "$tries" -lt $((${2:-30} * 20)) ] || return 1
+    done
+  }
+  end_probe() {  # what: menu + select, then B on the last screen
+    buttons $(((1 << ${bit[Menu]}) | (1 << 9)))
+    wait_report "ended by menu + select" || fail "$1: the probe did not end its last step on menu + select"
+    buttons 0
+    wait_frames 3 || fail "$1: the probe stopped drawing before its last screen"
+    buttons $((1 << ${bit[B]}))
+    for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "$1: the probe did not end on B at its last screen"; }
+    buttons 0
+  }
+  menu_reset
+  rm -f "$probe" "$folder/vyn-wiz.cfg"
   buttons 0
   in_root "exec $arm_in_root ./vyn-probe" > "$work/program-probe.txt" 2>&1 &
   program=$!
   wait_frames 5 || fail "the probe drew no frames"
-  press Up
+  wait_report "display choice 3 of 4" || fail "the probe did not show the third display choice"
+  press B
+  wait_report "display found" || fail "the probe did not take the display choice confirmed"
   tap() {  # raw x, raw y: one touch of five samples and its release
     touch_event 3 0 "$1"; touch_event 3 1 "$2"; touch_event 1 330 1; touch_event 0 0 0
     for _ in 1 2 3 4; do touch_event 3 0 "$1"; touch_event 0 0 0; done
@@ -511,43 +567,60 @@ standin)
     tap $corner
   done
   wait_frames 3 || fail "the probe stopped drawing after the corners"
-  sleep 4  # the clocks
+  wait_report "press buttons, touch the screen" || fail "the probe did not reach its last step"
   press B
   touch_event 3 0 2080; touch_event 3 1 1000; touch_event 1 330 1; touch_event 0 0 0
   touch_event 1 330 0; touch_event 0 0 0
   wait_frames 3 || fail "the probe stopped drawing"
-  buttons $(((1 << ${bit[Menu]}) | (1 << 9)))
-  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$program" 2>/dev/null && { kill -9 "$program"; fail "the probe did not end on menu + select"; }
-  buttons 0
-  folder="$root/mnt/sd/game/vyn"
-  probe="$folder/vyn-probe.txt"
+  end_probe "the probe"
   for want in "kernel: Linux 2.6.24 armv5tel" \
-              "/dev/fb0: 320x240, 16 bits a pixel, 640 bytes a line (assumed: no geometry given); picture turned none; written at each flip" \
+              "/dev/fb0: frames 320x240, 16 bits a pixel, 640 bytes a line (assumed: no geometry given); picture turned none; written at each flip" \
               "framebuffer mapping: not tried (no memory size given)" "framebuffer write: works (read ok, write ok)" \
               "/dev/dsp opens" "/dev/GPIO: read() works, rewound before each read" \
-              "touchscreen /dev/input/event0 (events), calibrated by /etc/pointercal" "arrow: the player pressed up" \
+              "touchscreen /dev/input/event0 (events), calibrated by /etc/pointercal" \
+              "display found: lcd_start=portrait, rotation=anticlockwise" \
               "top left: /dev/input/event0 raw 120,120" "bottom left: /dev/input/event0 raw 120,2270" \
               "touch found: /dev/input/event0 (events), along x 0..3190, along y 0..2390" \
               "buttons 0x02000: B" "touch: raw 2080,1000 -> screen 160,62" "buttons 0x00300: menu + select" \
-              "ended by menu + select" "wrote vyn-wiz.cfg: 11 settings"; do
+              "ended by menu + select" "wrote vyn-wiz.cfg"; do
     grep -qxF "$want" "$probe" 2>/dev/null || fail "vyn-probe.txt lacks the line '$want'"
   done
-  grep -q '^display control ioctl {5,0}: refused' "$probe" || fail "vyn-probe.txt does not report the display control ioctl"
+  grep -q '^display choice 2 of 4: landscape by the ioctl {5,0} (display control ioctl {5,0}: refused' "$probe" ||
+    fail "vyn-probe.txt does not report the display control ioctl"
   grep -q '^clocks over [0-9]* ms of CLOCK_MONOTONIC' "$probe" || fail "vyn-probe.txt does not compare the clocks"
-  for want in touch_device=/dev/input/event0 touch_format=events touch_pointercal=0 touch_swap_xy=0 touch_x_min=0 \
-              touch_x_max=3190 touch_y_min=0 touch_y_max=2390 clock=monotonic; do
+  for want in lcd_start=portrait rotation=anticlockwise touch_device=/dev/input/event0 touch_format=events \
+              touch_pointercal=0 touch_swap_xy=0 touch_x_min=0 touch_x_max=3190 touch_y_min=0 touch_y_max=2390 \
+              clock=monotonic; do
     tr -d '\r' < "$folder/vyn-wiz.cfg" 2>/dev/null | grep -qxF "$want" || fail "vyn-wiz.cfg lacks '$want'"
   done
-  [ "$(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null)" = "gp2xmenu started in /usr/gp2x" ] ||
-    fail "the probe did not hand over to the console menu"
-  [ "$failed" -eq 0 ] && echo "vyn-probe reported the devices, found the touchscreen's axes and wrote vyn-wiz.cfg"
+  menu_once "the probe" "$launcher_sdl"
+  [ "$failed" -eq 0 ] && echo "vyn-probe reported the devices, took the display choice confirmed, found the touchscreen's axes and wrote vyn-wiz.cfg"
+
+  # The probe once more with no display choice confirmed (each shown its
+  # few seconds, twice) and the touchscreen skipped: it writes the clock
+  # alone, nothing about the display.
+  menu_reset
+  rm -f "$probe"
+  in_root "exec $arm_in_root ./vyn-probe" > "$work/program-probe-none.txt" 2>&1 &
+  program=$!
+  wait_report "display: no way confirmed" 90 || fail "the probe without an answer did not end its display step"
+  wait_report "/dev/input: " 5 || fail "the probe did not reach the touchscreen"
+  buttons $((1 << 9)); wait_frames 2; buttons 0
+  wait_report "press buttons, touch the screen" || fail "the probe without an answer did not reach its last step"
+  end_probe "the probe without an answer"
+  if tr -d '\r' < "$folder/vyn-wiz.cfg" | grep -qE '^(lcd_start|rotation)='; then
+    fail "the probe wrote the display with no choice confirmed: $(tr -d '\r' < "$folder/vyn-wiz.cfg" | tr '\n' ' ')"
+  fi
+  tr -d '\r' < "$folder/vyn-wiz.cfg" | grep -qx 'clock=monotonic' || fail "the probe without an answer did not write the clock"
+  menu_once "the probe without an answer" "$launcher_sdl"
+  [ "$failed" -eq 0 ] && echo "vyn-probe with no display choice confirmed wrote nothing about the display"
 
   # The launcher, as the console's menu starts it: after any end of the
-  # program (no button device, a signal it catches, one it cannot) the
-  # menu comes back, and the display control ioctl puts portrait back
-  # (vyn-probe --portrait). The programs run under the emulator through
-  # small scripts of the same names.
+  # program (leaving it, no button device, a signal it catches, one it
+  # cannot) the menu comes back once, with the launcher's environment and
+  # no shell of ours under it, and the display control ioctl puts the
+  # menu's mode back (vyn-probe --restore-display). The programs run under
+  # the emulator through small scripts of the same names.
   for p in vyn vyn-probe; do
     mv "$folder/$p" "$folder/$p.arm"
     printf '#!/bin/busybox sh\nexec /qemu-arm-static -strace -cpu arm926 -r 2.6.24 ./%s.arm "$@" 2>> /tmp/%s.strace\n' \
@@ -562,29 +635,39 @@ standin)
       [ -n "$kids" ] && { echo "$kids"; return; }
     done
   }
-  launch() {  # how: early | TERM | KILL
-    rm -f "$root/tmp/gp2xmenu.txt" "$root/tmp/vyn.strace" "$root/tmp/vyn-probe.strace"
+  launch() {  # how: leave | early | TERM | KILL
+    menu_reset
+    rm -f "$root/tmp/vyn.strace" "$root/tmp/vyn-probe.strace"
     if [ "$1" = early ]; then
       mv "$root/dev/GPIO" "$root/dev/GPIO.away"
       in_root "exec sh ./vyn.gpe" > "$work/launcher-$1.txt" 2>&1 || true
       mv "$root/dev/GPIO.away" "$root/dev/GPIO"
     else
+      buttons 0
       in_root "exec sh ./vyn.gpe" > "$work/launcher-$1.txt" 2>&1 &
       local launcher=$! child
       wait_frames 5 || fail "the program drew no frames under the launcher"
-      # The emulator running the program, among the launcher's descendants.
-      child=$(program_under "$launcher" vyn.arm)
-      [ -n "$child" ] && kill -s "$1" "$child" || fail "the program under the launcher was not found"
+      if [ "$1" = leave ]; then
+        walk Menu Down Down B
+        buttons $((1 << ${bit[B]}))
+      else
+        # The emulator running the program, among the launcher's descendants.
+        child=$(program_under "$launcher" vyn.arm)
+        [ -n "$child" ] && kill -s "$1" "$child" || fail "the program under the launcher was not found"
+      fi
       for _ in $(seq 100); do kill -0 "$launcher" 2>/dev/null || break; sleep 0.1; done
-      kill -0 "$launcher" 2>/dev/null && { kill -9 "$launcher"; fail "the launcher did not end after SIG$1"; }
+      kill -0 "$launcher" 2>/dev/null && { kill -9 "$launcher"; fail "the launcher did not end after the program's $1 end"; }
+      buttons 0
     fi
     cp "$root/tmp/vyn.strace" "$work/program-launcher-$1.txt" 2>/dev/null || true
     cp "$root/tmp/vyn-probe.strace" "$work/program-reset-$1.txt" 2>/dev/null || true
-    [ "$(cat "$root/tmp/gp2xmenu.txt" 2>/dev/null)" = "gp2xmenu started in /usr/gp2x" ] ||
-      fail "the menu did not come back after the program's $1 end"
+    menu_once "the launcher after the program's $1 end" "$launcher_sdl"
     [ -n "$(lcd_lines "$work/program-reset-$1.txt" 2>/dev/null)" ] ||
-      fail "the launcher did not put the display back in portrait after the program's $1 end"
+      fail "the launcher did not put the display back after the program's $1 end"
   }
+  launch leave
+  whole "$work/program-launcher-leave.txt" | grep -aq 'execve("/usr/gp2x/gp2xmenu"' &&
+    fail "VYN started the menu itself under its launcher"
   launch early
   [ "$(lcd_lines "$work/program-launcher-early.txt" | wc -l)" -ge 2 ] ||
     fail "the program without a button device did not put portrait back itself"
@@ -592,7 +675,25 @@ standin)
   [ "$(lcd_lines "$work/program-launcher-TERM.txt" | wc -l)" -ge 2 ] ||
     fail "the program did not put portrait back on SIGTERM"
   launch KILL
-  [ "$failed" -eq 0 ] && echo "the launcher brought the menu back, in portrait, after an early end, SIGTERM and SIGKILL"
+  [ "$failed" -eq 0 ] && echo "the launcher brought the menu back once, with its own environment and in portrait, after leaving, an early end, SIGTERM and SIGKILL"
+
+  # The probe's launcher: after the probe's normal end the menu comes back
+  # once, from the launcher, not from the probe.
+  menu_reset
+  rm -f "$probe"
+  buttons 0
+  in_root "exec sh ./vyn-probe.gpe" > "$work/launcher-probe.txt" 2>&1 &
+  program=$!
+  wait_report "display choice 1 of 4" || fail "the probe under its launcher did not start"
+  buttons $((1 << 9)); wait_frames 2; buttons 0
+  wait_report "/dev/input: " 5 || fail "the probe did not reach the touchscreen"
+  buttons $((1 << 9)); wait_frames 2; buttons 0
+  wait_report "press buttons, touch the screen" || fail "the probe under its launcher did not reach its last step"
+  end_probe "the probe under its launcher"
+  menu_once "the probe's launcher" "$launcher_sdl"
+  grep -aq 'execve("/usr/gp2x/gp2xmenu"' "$root/tmp/vyn-probe.strace" 2>/dev/null &&
+    fail "the probe started the menu itself under its launcher"
+  [ "$failed" -eq 0 ] && echo "the probe's launcher brought the menu back once after the probe"
 
   echo "== the system calls of the whole session against the console's kernel"
   bash "$(dirname "$0")/syscall-audit.sh" "$work"/program*.txt "$work"/card-*.txt || failed=1

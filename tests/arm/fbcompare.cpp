@@ -2,11 +2,15 @@
 // program wrote into its framebuffer) with a screen picture saved by
 // vyn-session, pixel for pixel, and can save the frame as a picture.
 //
-//   vyn-fbcompare FRAME PICTURE.bmp [FRAME-AS.bmp]
+//   vyn-fbcompare [--portrait] [--half-turn] FRAME PICTURE.bmp [FRAME-AS.bmp]
 //
 // FRAME may also be a binary PPM picture of the display (qemu's
 // screendump): its 8-bit channels are taken back to RGB565 by their top
 // bits, which is exact for a display that shows an RGB565 framebuffer.
+// --portrait: the raw FRAME is in 240-pixel lines, the picture turned as
+// console programs turn it for the portrait display (point (X, Y) at row
+// 319 - X, column Y); it is turned back before the comparison.
+// --half-turn: the frame must show the picture upside down.
 //
 // Exit status 0 when every pixel is equal, 1 when some differ (the count is
 // printed), 2 on a bad argument or file.
@@ -20,8 +24,19 @@
 
 int main(int argc, char** argv)
 {
+    bool portrait = false, halfTurn = false;
+    while (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
+        if (std::strcmp(argv[1], "--portrait") == 0)
+            portrait = true;
+        else if (std::strcmp(argv[1], "--half-turn") == 0)
+            halfTurn = true;
+        else
+            break;
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vyn-fbcompare FRAME PICTURE.bmp [FRAME-AS.bmp]\n");
+        std::fprintf(stderr, "usage: vyn-fbcompare [--portrait] [--half-turn] FRAME PICTURE.bmp [FRAME-AS.bmp]\n");
         return 2;
     }
     const size_t frameBytes = size_t(screenWidth) * screenHeight * 2;
@@ -47,6 +62,14 @@ int main(int argc, char** argv)
     } else {
         read = read && std::fread(frame.data() + 2, 1, frameBytes - 2, f) == frameBytes - 2;
         std::memcpy(frame.data(), magic, 2);
+        if (read && portrait) {
+            // Row 319 - X, column Y of the portrait frame is point (X, Y).
+            const std::vector<unsigned char> turned = frame;
+            for (int y = 0; y < screenHeight; ++y)
+                for (int x = 0; x < screenWidth; ++x)
+                    std::memcpy(&frame[(size_t(y) * screenWidth + x) * 2],
+                                &turned[(size_t(screenWidth - 1 - x) * screenHeight + y) * 2], 2);
+        }
     }
     std::fclose(f);
     if (!read) {
@@ -70,8 +93,10 @@ int main(int argc, char** argv)
     for (int y = 0; y < screenHeight; ++y) {
         const Uint16* a = reinterpret_cast<const Uint16*>(frame.data() + y * screenWidth * 2);
         const Uint16* b = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
+        const Uint16* upsideDown = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(picture->pixels) +
+                                                                   (screenHeight - 1 - y) * picture->pitch);
         for (int x = 0; x < screenWidth; ++x)
-            differing += a[x] != b[x];
+            differing += a[x] != (halfTurn ? upsideDown[screenWidth - 1 - x] : b[x]);
     }
     if (argc > 3)
         SDL_SaveBMP(asFrame, argv[3]);

@@ -18,6 +18,15 @@
 #             call audit finds), each one with a fallback in
 #             tests/arm/syscalls.table; they are printed with counts
 #   kill      VYN killed: the menu comes back
+#   display   VYN's picture on the double's model of the console's display
+#             driver (geometry fixed at 240 x 320, any command answered 0,
+#             the scan-out following {5,0} and {6,0}): the default and the
+#             portrait way upright, landscape upright, portrait turned the
+#             other way upside down, and VYN made to choose wrongly (a
+#             turned picture on a landscape scan-out) not upright
+#   probe     vyn-probe driven by buttons: each of its display choices,
+#             confirmed, is what it writes; none confirmed writes nothing
+#             about the display
 #   memory    VYN's peak memory on a card of 100 players with 50 games each
 #   cuts      power cuts on FAT in every write path (tests/vm/cuts.sh), or
 #             in those VYN_VM_CUT_PATHS names (e.g. "delete-game kit-open")
@@ -39,7 +48,7 @@ source=$PWD
 wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
 host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
 checks=("$@")
-[ ${#checks[@]} -gt 0 ] || checks=(boot walk seccomp kill memory cuts)
+[ ${#checks[@]} -gt 0 ] || checks=(boot walk display probe seccomp kill memory cuts)
 
 work=$(mktemp -d /tmp/vyn-vm.XXXXXX)
 keep=${VYN_VM_KEEP:-0}
@@ -114,7 +123,7 @@ walk_check() {
   [ -n "$marker" ] || fail "$name: leaving wrote no active-profile marker on the card"
   local menu
   menu=$(tr -d '\r' < "$run/console.log" | grep -a '^gp2xmenu started' | sed -n 2p)
-  [ "$menu" = "gp2xmenu started in /usr/gp2x, display 240x320" ] ||
+  [ "$menu" = "gp2xmenu started in /usr/gp2x, display 240x320 portrait" ] ||
     fail "$name: the menu did not start again from /usr/gp2x in portrait (${menu:-it did not start again})"
   # The "next" sound (played at each step to the next profile) on the
   # board's AC97 output: qemu's wav back-end recorded it.
@@ -188,8 +197,71 @@ kill_check() {
   vm_serve 300
   local status=$?
   [ "$status" -eq 0 ] || { fail "kill: the check inside ended with status $status"; show_log "$run"; }
-  tr -d '\r' < "$run/console.log" | grep -a '^gp2xmenu started' | sed -n 2p | grep -q 'display 240x320$' ||
+  tr -d '\r' < "$run/console.log" | grep -a '^gp2xmenu started' | sed -n 2p | grep -q 'display 240x320 portrait$' ||
     fail "kill: the menu did not come back in portrait after VYN was killed"
+}
+
+# The picture of the display at VYN's first screen under each way of
+# showing it, against the host build's first screen.
+display_check() {
+  local run=$work/display
+  reference_walk
+  vm_card "$work/display.img" "$work/card-folder"
+  vm_start "$run" display "$work/display.img"
+  vm_serve 900
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "display: the check inside ended with status $status"; show_log "$run" 30; }
+  if grep -a -q '^@error' "$run/console.log"; then
+    fail "display: $(grep -a '^@error' "$run/console.log" | tr -d '\r' | sed 's/^@error //' | tr '\n' ';')"
+  fi
+  local want=$work/host-screens/01-card.bmp shots=$run/shots out
+  [ -f "$want" ] || { fail "display: the host build's walk drew no first screen"; return; }
+  # Each way, in the order of the runs, and how its picture must stand.
+  local n=0 way stand entry
+  for entry in default:upright portrait:upright clockwise:upside-down landscape:upright wrong:wrong; do
+    n=$((n + 1))
+    way=${entry%%:*}
+    stand=${entry#*:}
+    local got
+    got=$shots/$(printf '%02d' $n)-display-$way.ppm
+    if [ ! -f "$got" ]; then fail "display: no picture of the display for the $way way"; continue; fi
+    case $stand in
+      upright)
+        if out=$("$compare" "$got" "$want" "${got%.ppm}.bmp"); then
+          echo "display: the $way way shows the host build's screen upright"
+        else
+          fail "display: the $way way does not show the host build's screen: $out (${got%.ppm}.bmp)"
+        fi ;;
+      upside-down)
+        if out=$("$compare" --half-turn "$got" "$want" "${got%.ppm}.bmp"); then
+          echo "display: the $way way shows the host build's screen upside down, as the public mapping says"
+        else
+          fail "display: the $way way does not show the screen upside down: $out (${got%.ppm}.bmp)"
+        fi ;;
+      wrong)
+        # The comparison that passes the right ways must fail this one.
+        if out=$("$compare" "$got" "$want" "${got%.ppm}.bmp"); then
+          fail "display: VYN made to choose wrongly still shows the host build's screen: the double cannot tell right from wrong"
+        else
+          echo "display: VYN made to choose wrongly is told apart: $out"
+        fi ;;
+    esac
+  done
+  tr -d '\r' < "$run/console.log" | grep -a '^@display' | sed 's/^@/    /'
+}
+
+# The probe's display choices as the player confirms them.
+probe_check() {
+  local run=$work/probe
+  vm_card "$work/probe.img" "$work/card-folder"
+  vm_start "$run" probe "$work/probe.img"
+  vm_serve 1500
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "probe: the check inside ended with status $status"; show_log "$run" 30; }
+  if grep -a -q '^@error' "$run/console.log"; then
+    fail "probe: $(grep -a '^@error' "$run/console.log" | tr -d '\r' | sed 's/^@error //' | tr '\n' ';')"
+  fi
+  tr -d '\r' < "$run/console.log" | grep -a '^@probe' | sed 's/^@/    /'
 }
 
 memory_check() {
@@ -228,12 +300,14 @@ for check in "${checks[@]}"; do
       walk_check seccomp "vyn.through=/bin/old-kernel,/etc/newer-syscalls,/tmp/enosys.log"
       enosys_check ;;
     kill) kill_check ;;
+    display) display_check ;;
+    probe) probe_check ;;
     memory) memory_check ;;
     cuts) bash tests/vm/cuts.sh "$work" ${VYN_VM_CUT_PATHS:-} || { failed=1; check_failed=1; } ;;
     states)
       VYN_VM_STATES_EVERY=${VYN_VM_STATES_EVERY:-25} VYN_VM_STATES_STARTS=${VYN_VM_STATES_STARTS:-1} \
         bash tests/vm/crash-states.sh "$work" ${VYN_VM_STATES_PATHS:-} || { failed=1; check_failed=1; } ;;
-    *) vm_fail "unknown check '$check' (boot, walk, seccomp, kill, memory, cuts, states)" ;;
+    *) vm_fail "unknown check '$check' (boot, walk, display, probe, seccomp, kill, memory, cuts, states)" ;;
   esac
   echo "== $check: $([ "$check_failed" = 0 ] && echo passed || echo FAILED) in $((SECONDS - start)) s"
 done

@@ -66,8 +66,24 @@ start_from_menu() {
     touchpanel /tmp/touch &
     sleep 0.5
   fi
-  echo "vyn.ini $1" > /tmp/menu-queue
-  (cd /usr/gp2x && exec ./gp2xmenu) > /tmp/session.txt 2>&1 &
+  echo "${menu_entry:-vyn.ini} $1" > /tmp/menu-queue
+  # The firmware's menu runs with SDL variables of its own: the launcher
+  # gets them, and the menu must get them back, no more.
+  (cd /usr/gp2x && SDL_NOMOUSE=1 exec ./gp2xmenu) > /tmp/session.txt 2>&1 &
+}
+# The menu's start N as a check wants it: once (no start after it within a
+# second), with the SDL variables the first menu gave the launcher, and
+# under no shell of ours.
+menu_clean() {
+  sleep 1
+  [ "$(menu_starts)" -eq "$1" ] || { echo "@error the menu started $(menu_starts) times, not $1"; return 1; }
+  line=$(grep "^$1|" /tmp/gp2xmenu.env)
+  sdl=$(echo "$line" | cut -d'|' -f2)
+  parent=$(echo "$line" | cut -d'|' -f3)
+  [ "$sdl" = "SDL_NOMOUSE=1 " ] || { echo "@error the menu's start $1 got the SDL variables '$sdl', the launcher 'SDL_NOMOUSE=1 '"; return 1; }
+  case $parent in
+    *.gpe*) echo "@error a launcher shell waits under the menu's start $1: $parent"; return 1 ;;
+  esac
 }
 menu_starts() { cat /tmp/menu-starts 2>/dev/null || echo 0; }
 # Waits up to N seconds for the menu's start number M.

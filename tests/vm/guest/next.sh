@@ -8,6 +8,8 @@ next_status=0
 /bin/vyn-crash-driver check /mnt/sd/vyn "$path" /mnt/sd/cut/snapshot > /tmp/next.txt 2>&1 || next_status=1
 /bin/vyn-crash-driver reopen /mnt/sd/vyn "$path" >> /tmp/next.txt 2>&1 || next_status=1
 cat /tmp/next.txt
-dmesg | grep -a -i 'fat-fs\|read-only' | sed 's/^/@kernel /'
+# A card mounted after a cut is "not properly unmounted": that is expected;
+# any other word of FAT's (an error, a remount read-only) is a finding.
+dmesg | grep -i -e 'fat-fs' -e 'read-only' | grep -v 'not properly unmounted' | sed 's/^/@kernel /'
 cd / && umount /mnt/sd
 return $next_status

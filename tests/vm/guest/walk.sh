@@ -33,6 +33,7 @@ walk Menu Down Down B =farewell || return 1
 hold $((1 << $(bit B)))
 wait_menu 2 30 || { echo "@error the menu did not come back after leaving"; return 1; }
 hold 0
+menu_clean 2 || return 1
 cat /tmp/gp2xmenu.txt
 cat /tmp/session.txt
 unmount_card || return 1
