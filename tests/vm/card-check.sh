@@ -24,7 +24,16 @@ read_out() {
 # a folder's first entries missing.
 fsck_ok() {
   fsck.fat -n "$1" > "$2" 2>&1 && return 0
-  grep -q 'Dirty bit is set' "$2" || return 1
+  # The unmount writes the boot sector's clean flag and the FSInfo sector in
+  # one flush; a card that kept the first and lost the second has a clean
+  # flag beside a stale free count. Linux recounts without `usefree`, and
+  # its 2.6.24 sets no flag at all, so the count is a hint there too.
+  if ! grep -q 'Dirty bit is set' "$2"; then
+    grep -v -e '^fsck.fat' -e '^Free cluster summary wrong ([0-9]* vs. really [0-9]*)$' \
+      -e '^  Auto-correcting.$' -e 'Leaving filesystem unchanged' -e '^$' -e 'files, .* clusters$' \
+      "$2" | grep -q . && return 1
+    return 0
+  fi
   # The boot sector's byte 65 is the dirty flag, which its backup lacks.
   grep -v -e '^fsck.fat' -e '^There are differences between boot sector' -e 'Dirty bit is set' \
     -e 'Automatically removing dirty bit' -e 'Leaving filesystem unchanged' -e '^ *65:01/00$' -e 'mostly harmless' \
