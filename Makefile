@@ -91,7 +91,7 @@ console-test:
 	@$(CONSOLE) all
 
 VYN_VM_CUTS   ?= 30
-VYN_VM_CHECKS ?= boot walk display probe seccomp kill memory cuts
+VYN_VM_CHECKS ?= boot walk display probe seccomp kill memory cuts states
 console-vm-test: setup
 	@$(SUDO) env VYN_CONSOLE_VM=1 bash scripts/console-setup.sh
 	@$(CONSOLE) build

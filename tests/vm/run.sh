@@ -35,8 +35,7 @@
 #             and one started in the double per path unless
 #             VYN_VM_STATES_EVERY and VYN_VM_STATES_STARTS say otherwise
 #             (make console-crash-states checks them all); the paths
-#             VYN_VM_STATES_PATHS names, or all. Not among the default
-#             checks until it has run on the double.
+#             VYN_VM_STATES_PATHS names, or all.
 #
 # WIZBUILD and WIZHOSTBUILD name the console build's folders (default
 # build-wiz and build-wiz-host, made by `make console`), VYN_WIZ_VM the
@@ -48,7 +47,7 @@ source=$PWD
 wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
 host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
 checks=("$@")
-[ ${#checks[@]} -gt 0 ] || checks=(boot walk display probe seccomp kill memory cuts)
+[ ${#checks[@]} -gt 0 ] || checks=(boot walk display probe seccomp kill memory cuts states)
 
 work=$(mktemp -d /tmp/vyn-vm.XXXXXX)
 keep=${VYN_VM_KEEP:-0}
