@@ -1139,7 +1139,9 @@ static void unlockGame(int fd)
  * are let go, another (their clusters free). A kernel without syncfs
  * (before 2.6.39, the console's) syncs with sync(), which on the console
  * has only the card to write; there every fsync on FAT writes the whole
- * card too, so each of the four steps is one sync of the card. */
+ * card too, so each of the four steps is one sync of the card. A file
+ * that is new (a game's first description) has nothing to hold and is
+ * synced on its own, as any move to a new name. */
 
 static int syncCard(int fd)
 {
@@ -1322,6 +1324,11 @@ static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
             syncCard(folder);
             return VynErrorWrite;
         }
+        /* A new name (a game's first description) replaces nothing that
+         * could be held: it goes to the card before the next change of
+         * entries, as any move to a new name does (vynCardMove). */
+        if (e->held < 0 && !syncNewName(e->path))
+            syncFolderOf(e->path);
     }
     /* The folder first: its old ".new" entries leave the card before the
      * names are pointed at the new clusters. The whole-card sync writes in
