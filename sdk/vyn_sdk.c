@@ -1134,10 +1134,14 @@ static void unlockGame(int fd)
  * whole card, whatever the number of files: one for the temporaries (with
  * the "update" marker made before them), one for the renames, while every
  * file replaced is still held open so that its clusters stay taken until
- * the new entries are on the card. A kernel without syncfs (before 2.6.39,
- * the console's) syncs with sync(), which on the console has only the card
- * to write; there every fsync on FAT writes the whole card too, so one
- * sync per step is the fewest there is. */
+ * the new entries are on the card; before it, a sync of the game's folder
+ * (the temporaries' entries gone), and after it, once the replaced files
+ * are let go, another (their clusters free). A kernel without syncfs
+ * (before 2.6.39, the console's) syncs with sync(), which on the console
+ * has only the card to write; there every fsync on FAT writes the whole
+ * card too, so each of the four steps is one sync of the card. A file
+ * that is new (a game's first description) has nothing to hold and is
+ * synced on its own, as any move to a new name. */
 
 static int syncCard(int fd)
 {
@@ -1249,7 +1253,7 @@ static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
 {
     char* marker;
     size_t i;
-    int fd, ok;
+    int fd, ok, held = 0;
     for (i = 0; i < list->count; ++i) {
         Edit* e = &list->edits[i];
         if (!e->changed)
@@ -1320,11 +1324,43 @@ static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
             syncCard(folder);
             return VynErrorWrite;
         }
+        /* A new name (a game's first description) replaces nothing that
+         * could be held: it goes to the card before the next change of
+         * entries, as any move to a new name does (vynCardMove). */
+        if (e->held < 0 && !syncNewName(e->path))
+            syncFolderOf(e->path);
     }
+    /* The folder first: its old ".new" entries leave the card before the
+     * names are pointed at the new clusters. The whole-card sync writes in
+     * block order, and where a name's entry lies before its temporary's
+     * (any folder longer than a block, any reused slot) it would otherwise
+     * for a moment have both names on one chain, which the next removal of
+     * either frees under the other. */
+    for (i = 0; i < list->count; ++i)
+        if (list->edits[i].changed) {
+            syncFolderOf(list->edits[i].path);
+            break;
+        }
     if (syncCard(folder) != 0) {
         setDetail("cannot write ", game->gamePath, " to the card", errno);
         return VynErrorWrite;
     }
+    /* Only now the replaced files go, and the folder's sync writes their
+     * clusters free (else a cut leaves them taken by no name). */
+    for (i = 0; i < list->count; ++i) {
+        Edit* e = &list->edits[i];
+        if (e->held >= 0) {
+            close(e->held);
+            e->held = -1;
+            held = 1;
+        }
+    }
+    if (held)
+        for (i = 0; i < list->count; ++i)
+            if (list->edits[i].changed) {
+                syncFolderOf(list->edits[i].path);
+                break;
+            }
     return VynOk;
 }
 

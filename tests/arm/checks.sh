@@ -715,11 +715,23 @@ traces)
     fail "strace-lines.awk does not make the save trace whole: $(head -10 "$work/diff.txt")"
   fi
   bash "$(dirname "$0")/sync-order.sh" "$here/save.trace" || fail "the order check finds fault with the synced save"
+  # Without it the replaced file is let go (its clusters written free)
+  # while the name may still point at them.
   if bash "$(dirname "$0")/sync-order.sh" "$here/unsynced.trace" > "$work/unsynced.txt"; then
-    fail "the order check passes a rename never synced before the next mkdir"
+    fail "the order check passes a rename never synced before the replaced file is let go"
   fi
-  grep -q '^FAIL: unsynced.trace: renamed .*vyn.cfg.new to .*vyn.cfg, then made the folder' "$work/unsynced.txt" ||
+  grep -q '^FAIL: unsynced.trace: renamed .*vyn.cfg.new to .*vyn.cfg, then let go of the replaced' "$work/unsynced.txt" ||
     fail "the order check did not name the unsynced rename: $(cat "$work/unsynced.txt")"
+  # The kit's change of several files: renames over held files may follow
+  # one another when the folder, then the card, is synced before the held
+  # files go; the whole card first would write the names in block order.
+  bash "$(dirname "$0")/sync-order.sh" "$here/batch.trace" > "$work/batch.txt" ||
+    fail "the order check finds fault with a synced change of several files: $(cat "$work/batch.txt")"
+  grep -v 'fsync(7)' "$here/batch.trace" > "$work/unfoldered.trace"
+  if bash "$(dirname "$0")/sync-order.sh" "$work/unfoldered.trace" > "$work/unfoldered.txt" ||
+    ! grep -q '^FAIL: unfoldered.trace: renamed .*vyn.summary.new to .*vyn.summary, then synced the whole card before the folder' "$work/unfoldered.txt"; then
+    fail "the order check passes renames synced with the whole card before their folder: $(cat "$work/unfoldered.txt")"
+  fi
   { echo '100 clone(CLONE_VM|CLONE_FS|CLONE_FILES|CLONE_SIGHAND|CLONE_THREAD,child_stack=0x3ff9df50) = 101'
     cat "$here/save.trace"; } > "$work/threads.trace"
   if bash "$(dirname "$0")/sync-order.sh" "$work/threads.trace" > "$work/threads.txt" ||

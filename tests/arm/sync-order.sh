@@ -7,6 +7,13 @@
 # free); after a mkdir, a sync of a file or folder (not of the whole card,
 # which writes in block order, the new entry before the new folder's
 # cluster as often as not) comes before the next change of entries.
+# A rename over a file the program holds open (a change of several files,
+# the kit's) keeps the replaced clusters taken until that file is let go:
+# such renames may follow one another, and before the held file is let go
+# or anything else changes, the folder is synced (the temporaries' entries
+# gone) and then the moved entries or the whole card (the names pointed at
+# the new clusters); the other order would for a moment have two names on
+# one chain.
 #
 #   sync-order.sh STRACE-OUTPUT...
 #
@@ -39,7 +46,22 @@ for trace in "$@"; do
       sub(/\/[^\/]*$/, "", p)
       return p
     }
+    function heldTarget(name,    k, parts) {  # a descriptor open on name, or ""
+      for (k in isopen) {
+        split(k, parts, SUBSEP)
+        if (parts[1] == pid && path[pid, parts[2]] == name) return parts[2]
+      }
+      return ""
+    }
+    function heldChanged(what) {
+      if (heldpending[pid] != "") {
+        printf "FAIL: %s: %s, then %s before the renamed files were synced\n", trace, heldpending[pid], what
+        bad = 1
+        heldpending[pid] = ""; folderdone[pid] = 0
+      }
+    }
     function changed(what) {
+      heldChanged(what)
       if (pending[pid] != "") {
         printf "FAIL: %s: %s, then %s before %s was synced\n", trace, pending[pid], what, moved[pid] != "" ? moved[pid] : "any folder"
         bad = 1
@@ -54,6 +76,8 @@ for trace in "$@"; do
     }
     (call == "open" || call == "openat") && result() ~ /^[0-9]+$/ {
       path[pid, result()] = quoted(1)
+      isopen[pid, result()] = 1
+      delete held[pid, result()]
       if ($0 ~ /O_CREAT/) changed("created " quoted(1))
       next
     }
@@ -63,6 +87,24 @@ for trace in "$@"; do
       next
     }
     result() != "0" { next }
+    call == "close" {
+      fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
+      if (held[pid, fd] && heldpending[pid] != "") {
+        printf "FAIL: %s: %s, then let go of the replaced %s before the renames were synced\n", trace, heldpending[pid], path[pid, fd]
+        bad = 1
+        heldpending[pid] = ""; folderdone[pid] = 0
+      }
+      delete isopen[pid, fd]; delete held[pid, fd]
+      next
+    }
+    (call == "rename" || call == "renameat" || call == "renameat2") && (hfd = heldTarget(quoted(2))) != "" {
+      if (pending[pid] != "") changed("renamed " quoted(1) " to " quoted(2))
+      made[pid] = ""
+      if (heldpending[pid] == "") heldpending[pid] = "renamed " quoted(1) " to " quoted(2)
+      heldtarget[pid, quoted(2)] = 1
+      held[pid, hfd] = 1; folderdone[pid] = 0; renames++; heldrenames++
+      next
+    }
     call == "rename" || call == "renameat" || call == "renameat2" {
       changed("renamed " quoted(1) " to " quoted(2))
       pending[pid] = "renamed " quoted(1) " to " quoted(2); moved[pid] = quoted(2); renames++
@@ -79,6 +121,15 @@ for trace in "$@"; do
       changed("removed " quoted(1))
       next
     }
+    call == "syncfs" && heldpending[pid] != "" {
+      wholes++
+      if (!folderdone[pid]) {
+        printf "FAIL: %s: %s, then synced the whole card before the folder\n", trace, heldpending[pid]
+        bad = 1
+      }
+      heldpending[pid] = ""; folderdone[pid] = 0
+      next
+    }
     call == "syncfs" {
       wholes++
       if (made[pid] != "") {
@@ -88,6 +139,16 @@ for trace in "$@"; do
       pending[pid] = ""; moved[pid] = ""; made[pid] = ""
       next
     }
+    (call == "fsync" || call == "fdatasync") && heldpending[pid] != "" {
+      fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
+      if (!heldtarget[pid, path[pid, fd]]) { folderdone[pid] = 1; next }
+      if (!folderdone[pid]) {
+        printf "FAIL: %s: %s, then synced %s before the folder\n", trace, heldpending[pid], path[pid, fd]
+        bad = 1
+      }
+      heldpending[pid] = ""; folderdone[pid] = 0
+      next
+    }
     call == "fsync" || call == "fdatasync" {
       fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
       if (moved[pid] != "" && path[pid, fd] != moved[pid])
@@ -95,11 +156,15 @@ for trace in "$@"; do
       pending[pid] = ""; moved[pid] = ""; made[pid] = ""
     }
     END {
+      for (p in heldpending) if (heldpending[p] != "") {
+        printf "FAIL: %s: %s, and the renamed files were never synced\n", trace, heldpending[p]
+        bad = 1
+      }
       for (p in pending) if (pending[p] != "") {
         printf "FAIL: %s: %s, and %s was never synced\n", trace, pending[p], moved[p] != "" ? moved[p] : "no folder"
         bad = 1
       }
-      printf "%s: %d renames (%d into another folder) and %d new folders checked, %d whole-card syncs\n", trace, renames, between, folders, wholes
+      printf "%s: %d renames (%d into another folder, %d over a held file) and %d new folders checked, %d whole-card syncs\n", trace, renames, between, heldrenames, folders, wholes
       exit bad
     }
   ' <(awk -f "$(dirname "$0")/strace-lines.awk" "$trace") || failed=1
