@@ -61,10 +61,28 @@ if [ -f "$vm/zImage" ] && [ -f "$vm/versatile-vyn.dtb" ] \
   say "the kernel in $vm is up to date"
 else
   start=$(date +%s)
-  # The patched source: unpacked afresh only when the package or the patch
-  # changed (the object folder stays, so only what changed is compiled
-  # again). It is made aside and moved in place, so a cut-off run leaves no
-  # half-unpacked tree behind.
+  # The patched source: unpacked afresh only when the package changed. When
+  # only the patch changed, the files either patch touches are taken again
+  # from the tarball and the new patch applied to them, so every other file
+  # keeps its time and only what changed is compiled again (the object
+  # folder stays). A fresh tree is made aside and moved in place, so a
+  # cut-off run leaves no half-unpacked tree behind.
+  package_version=$(dpkg-query -W -f='${Version}' linux-source-6.1)
+  applied=$vm/src/applied.patch
+  if [ -d "$src" ] && [ "$(head -1 "$vm/src.stamp" 2>/dev/null)" = "$package_version" ] \
+     && [ "$(cat "$vm/src.stamp" 2>/dev/null)" != "$(source_stamp_text)" ]; then
+    say "the patch changed: taking its files again from $tarball"
+    rm -f "$vm/src.stamp"
+    touched=$( { cat "$here/fb-ioctl90.patch"; cat "$applied" 2>/dev/null; } |
+      sed -n 's|^+++ b/\([^[:space:]]*\).*|linux-source-6.1/\1|p' | sort -u)
+    # (A tree unpacked before applied.patch was kept had only fbmem.c
+    # patched, a file today's patch names too.)
+    tar -xJf "$tarball" -C "$vm/src" $touched || fail "cannot take $touched from $tarball"
+    patch -s -p1 -d "$src" < "$here/fb-ioctl90.patch" ||
+      fail "fb-ioctl90.patch does not apply to $tarball"
+    cp "$here/fb-ioctl90.patch" "$applied"
+    source_stamp_text > "$vm/src.stamp"
+  fi
   if [ ! -d "$src" ] || [ "$(cat "$vm/src.stamp" 2>/dev/null)" != "$(source_stamp_text)" ]; then
     say "unpacking $tarball"
     rm -rf "$vm/src" "$vm/src.new"
@@ -73,6 +91,7 @@ else
     [ -d "$vm/src.new/linux-source-6.1" ] || fail "$tarball did not hold linux-source-6.1/"
     patch -s -p1 -d "$vm/src.new/linux-source-6.1" < "$here/fb-ioctl90.patch" ||
       fail "fb-ioctl90.patch does not apply to $tarball"
+    cp "$here/fb-ioctl90.patch" "$vm/src.new/applied.patch"
     mv "$vm/src.new" "$vm/src"
     source_stamp_text > "$vm/src.stamp"
   fi
