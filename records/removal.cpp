@@ -44,14 +44,18 @@ bool isRealFolder(const std::string& path)
 // one: only a planted chain of folders) has the rest synced once at the
 // end, since a sync per level would make a deep one take minutes.
 constexpr int syncedChanges = 256;
+// Files held open at once while their removal is synced.
+constexpr size_t maxHeld = 64;
 
 // Empties the folder open as topFd in place, deepest folders first: a
 // folder's files are removed and the folder synced, then its first
 // subfolder is walked into; an emptied folder is removed from its parent
 // and the parent synced. Every sync on FAT also writes the whole allocation
-// table, freeing the clusters of everything removed so far, so each folder
-// whose entries changed is synced before any other folder is changed (an
-// entry never points at clusters the card counts as free). Two folders are
+// table, and a card may store a sync's writes in any order, so what is
+// removed is held open across the sync that writes its entry's removal:
+// Linux frees a FAT file's clusters only once the last holder lets it go,
+// and they go free with the next sync (an entry never points at clusters
+// the card counts as free). Two folders are
 // open at most, and any depth is walked without recursion: the way back up
 // is "..", checked against the folder that was walked down from, so a tree
 // moved meanwhile is left rather than followed. keep (a name in the top
@@ -76,6 +80,12 @@ void emptyFolder(int topFd, const std::string& keep)
             ++synced;
         }
     };
+    std::vector<int> held;
+    const auto letGo = [&] {
+        for (const int h : held)
+            close(h);
+        held.clear();
+    };
     int fd = dup(topFd);
     while (fd >= 0) {
         std::string deeper;
@@ -83,17 +93,30 @@ void emptyFolder(int topFd, const std::string& keep)
         for (const std::string& name : listOpenFolder(fd)) {
             if (trail.size() == 1 && name == keep)
                 continue;
-            if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            const bool known = fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (known && S_ISDIR(st.st_mode)) {
                 if (deeper.empty() && !stuck.count({st.st_dev, st.st_ino}))
                     deeper = name;
                 continue;
             }
             // Files, links (the link itself) and anything else.
+            const int h = known && S_ISREG(st.st_mode)
+                              ? openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                              : -1;
             if (unlinkat(fd, name.c_str(), 0) == 0)
                 removed = true;
+            if (h >= 0)
+                held.push_back(h);
+            // A folder of thousands of files is synced in parts rather
+            // than holding them all.
+            if (held.size() >= maxHeld) {
+                syncChanged(fd);
+                letGo();
+            }
         }
         if (removed)
             syncChanged(fd);
+        letGo();
         if (!deeper.empty()) {
             // O_NOFOLLOW: a folder swapped for a link since the query is not
             // walked into.
@@ -117,14 +140,18 @@ void emptyFolder(int topFd, const std::string& keep)
         const Level here = trail.back();
         trail.pop_back();
         const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        close(fd);
+        // The emptied folder stays held until its parent is synced.
+        const int emptied = fd;
         fd = parent;
-        if (fd < 0 || fstat(fd, &st) != 0 || st.st_dev != trail.back().dev || st.st_ino != trail.back().ino)
+        if (fd < 0 || fstat(fd, &st) != 0 || st.st_dev != trail.back().dev || st.st_ino != trail.back().ino) {
+            close(emptied);
             break;
+        }
         if (unlinkat(fd, here.name.c_str(), AT_REMOVEDIR) == 0)
             syncChanged(fd);
         else
             stuck.insert({here.dev, here.ino});
+        close(emptied);
     }
     if (fd >= 0)
         close(fd);

@@ -5,6 +5,10 @@
 #   system calls  all of them (strace here; qemu's -strace on ARM)
 #   fsync         fsync and fdatasync calls
 #   whole syncs   syncfs and sync: each writes the whole card
+#   byte syncs    sync_file_range: a file's bytes alone
+#   2.6.24 syncs  what the console's kernel makes of them: there each fsync
+#                 on FAT writes every changed block of the card and waits,
+#                 as sync does (fsync + whole syncs)
 #   bytes         bytes written into the card's files
 #   instructions  callgrind here; on ARM the console's ARM926 under qemu
 #                 (its libinsn plugin, as scripts/bench-console.sh counts)
@@ -60,7 +64,7 @@ card() {  # state: a fresh card in $work/card
   cp -a "$work/$1" "$work/card"
 }
 
-# counts CALL STATE: "syscalls fsyncs wholesyncs bytes instructions"
+# counts CALL STATE: "syscalls fsyncs wholesyncs bytesyncs bytes instructions"
 counts() {
   local call=$1 state=$2
   if [ "$side" = host ]; then
@@ -77,10 +81,11 @@ counts() {
         calls++
         if (name == "fsync" || name == "fdatasync") fsyncs++
         if (name == "syncfs" || name == "sync") whole++
+        if (name ~ /^sync_file_range/) ranges++
         if ((name == "write" || name == "pwrite64") && index(line, "<" card "/") && match(line, /= [0-9]+$/))
           bytes += substr(line, RSTART + 2)
       }
-      END { printf "%d %d %d %d %d\n", calls, fsyncs, whole, bytes, insns }' "$work/trace"
+      END { printf "%d %d %d %d %d %d\n", calls, fsyncs, whole, ranges, bytes, insns }' "$work/trace"
   else
     card "$state"
     (cd "$work" && "${runner[@]}" -strace "$program" run "$work/card" "$call" >/dev/null 2>"$work/trace")
@@ -90,8 +95,10 @@ counts() {
       "$program" run "$work/card" "$call" >/dev/null
     insns=$(awk '/^insns:/ { print $2 }' "$work/plugin.log")
     # qemu's -strace: "PID name(args) = result"; a write's first argument
-    # is its descriptor, which the card's files hold from 3 on.
+    # is its descriptor, which the card's files hold from 3 on. qemu names
+    # not ARM's sync_file_range2 (341).
     awk -v insns="$insns" '
+      /^[0-9]+ Unknown syscall 341$/ { calls++; ranges++ }
       /^[0-9]+ [a-z_0-9]+\(/ {
         name = $2; sub(/\(.*/, "", name)
         calls++
@@ -100,27 +107,27 @@ counts() {
         if (name == "write" && $2 !~ /^write\([012],/ && match($0, /= [0-9]+$/))
           bytes += substr($0, RSTART + 2)
       }
-      END { printf "%d %d %d %d %d\n", calls, fsyncs, whole, bytes, insns }' "$work/trace"
+      END { printf "%d %d %d %d %d %d\n", calls, fsyncs, whole, ranges, bytes, insns }' "$work/trace"
   fi
 }
 
 echo "Each kit call ($side$([ "$side" = arm ] && echo ", ARM926 under qemu")), less a run that only opens the game:"
-printf '%-24s %-10s %8s %6s %11s %8s %14s\n' call card syscalls fsync "whole syncs" bytes instructions
-read -r b_calls b_fsync b_whole b_bytes b_insns <<<"$(counts open described)"
-read -r e_calls e_fsync e_whole e_bytes e_insns <<<"$(counts open empty)"
+printf '%-24s %-10s %8s %6s %11s %10s %12s %8s %14s\n' call card syscalls fsync "whole syncs" "byte syncs" \
+  "2.6.24 syncs" bytes instructions
+read -r -a open_described <<<"$(counts open described)"
+read -r -a open_empty <<<"$(counts open empty)"
 for entry in "${calls[@]}"; do
   read -r call state <<<"$entry"
-  read -r c f w b i <<<"$(counts "$call" "$state")"
+  read -r -a got <<<"$(counts "$call" "$state")"
   if [ "$call" = open ]; then
     # Opening itself, less the process with no kit call at all: shown whole.
-    printf '%-24s %-10s %8d %6d %11d %8d %14d\n' "$call" "$state" "$c" "$f" "$w" "$b" "$i"
-    continue
-  fi
-  if [ "$state" = empty ]; then
-    base=("$e_calls" "$e_fsync" "$e_whole" "$e_bytes" "$e_insns")
+    base=(0 0 0 0 0 0)
+  elif [ "$state" = empty ]; then
+    base=("${open_empty[@]}")
   else
-    base=("$b_calls" "$b_fsync" "$b_whole" "$b_bytes" "$b_insns")
+    base=("${open_described[@]}")
   fi
-  printf '%-24s %-10s %8d %6d %11d %8d %14d\n' "$call" "$state" $((c - base[0])) $((f - base[1])) \
-    $((w - base[2])) $((b - base[3])) $((i - base[4]))
+  for k in 0 1 2 3 4 5; do got[k]=$((got[k] - base[k])); done
+  printf '%-24s %-10s %8d %6d %11d %10d %12d %8d %14d\n' "$call" "$state" "${got[0]}" "${got[1]}" "${got[2]}" \
+    "${got[3]}" $((got[1] + got[2])) "${got[4]}" "${got[5]}"
 done

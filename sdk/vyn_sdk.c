@@ -28,6 +28,20 @@ long syscall(long number, ...);
  * library has it. */
 void sync(void);
 
+#if defined(__linux__) && defined(__GNUC__)
+#define VYN_HAVE_SYNC_FILE_RANGE 1
+/* Linux's own call (since 2.6.17; sync_file_range2 on ARM, which the C
+ * library picks); both C libraries the kit is built with have it, with
+ * 64-bit offsets, and declare it only for _GNU_SOURCE. */
+#ifndef SYNC_FILE_RANGE_WRITE
+__extension__ typedef long long VynFileOffset;
+int sync_file_range(int fd, VynFileOffset offset, VynFileOffset count, unsigned int flags);
+#define SYNC_FILE_RANGE_WAIT_BEFORE 1
+#define SYNC_FILE_RANGE_WRITE 2
+#define SYNC_FILE_RANGE_WAIT_AFTER 4
+#endif
+#endif
+
 /* A C library too old to know O_NOFOLLOW: the console's FAT card has no
  * links to follow anyway. Nor O_CLOEXEC: the kit starts no programs. */
 #ifndef O_NOFOLLOW
@@ -35,6 +49,9 @@ void sync(void);
 #endif
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
+#endif
+#ifndef O_DIRECTORY
+#define O_DIRECTORY 0
 #endif
 
 #define VYN_INT32_MAX 2147483647L
@@ -516,14 +533,16 @@ static size_t folderPartLength(const char* path)
 
 /* Makes sure the entry list of the folder that holds path (the last name
  * of path) reaches the card: the place for every sync of a folder after a
- * change of its entries. The errno of the change is kept for the caller. */
-static void syncFolderOf(const char* path)
+ * change of its entries. On FAT it writes the allocation table too, and
+ * ends in a flush of the card's cache. 0, or -1 when the folder could not
+ * be synced; errno is kept for the caller either way. */
+static int syncFolderOf(const char* path)
 {
     size_t end = folderPartLength(path);
     char* folder = (char*)malloc(end + 2);
-    int fd, saved = errno;
+    int fd, saved = errno, synced = -1;
     if (!folder)
-        return;
+        return -1;
     if (end == 0) {
         folder[0] = '.';
         folder[1] = 0;
@@ -533,34 +552,56 @@ static void syncFolderOf(const char* path)
     }
     fd = open(folder, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-        fsync(fd);
+        synced = fsync(fd);
         close(fd);
     }
     free(folder);
     errno = saved;
+    return synced;
 }
 
-/* Syncs the entry at path itself (a file or a folder; a link is left). */
-static void syncEntry(const char* path)
+/* Syncs the entry at path itself (a file or a folder; a link is left).
+ * 0, or -1 when it could not be synced; errno is kept. */
+static int syncEntry(const char* path)
 {
-    int saved = errno;
+    int saved = errno, synced = -1;
     int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
-        fsync(fd);
+        synced = fsync(fd);
         close(fd);
     }
     errno = saved;
+    return synced;
 }
 
-/* On a FAT card a change of entries touches two places written back
- * separately: the folder's entry and the allocation table. Left to the
- * kernel, a power cut can find the table already saying a file's clusters
- * are free while its entry still points at them (or an entry pointing at a
- * folder whose first cluster was never written), and the next program to
- * grow a file hands those clusters out a second time. So every change is
- * synced as soon as it is made, in an order that leaves at worst clusters
- * nobody uses (which is all a cut between any two writes of FAT can be
- * made to leave).
+/* Writes the bytes of an open file to the card and nothing else: the
+ * file's entry (its first cluster, its size) stays on the card as it was,
+ * for a new temporary the empty entry it was made with. */
+static int syncBytesOnly(int fd)
+{
+#ifdef VYN_HAVE_SYNC_FILE_RANGE
+    if (sync_file_range(fd, 0, 0,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0)
+        return 0;
+    if (errno != ENOSYS)
+        return -1;
+#endif
+    return fsync(fd);
+}
+
+/* On a FAT card a change of entries touches places written back
+ * separately: the folder's entry, the allocation table and, for a file,
+ * its bytes. Left to the kernel, a power cut can find the table already
+ * saying a file's clusters are free while its entry still points at them
+ * (or an entry pointing at a folder whose first cluster was never
+ * written), and the next program to grow a file hands those clusters out a
+ * second time. A card may also keep writes in its cache and store them in
+ * any order until it is sent a flush: Linux's FAT sends one at the end of
+ * every fsync, and none with syncfs or sync (FAT has no hook for them). So
+ * every change reaches the card in steps, each ended by an fsync, in an
+ * order that leaves at worst clusters nobody uses (which is all a cut
+ * between any two writes of FAT can be made to leave, and what the card's
+ * check gives back).
  *
  * A folder made, or an empty file created, has its entry whole from the
  * start (a new folder's points at its first cluster), and Linux lists the
@@ -573,20 +614,32 @@ static void syncEntry(const char* path)
  * the new folder's blocks, which until then are the parent's to sync,
  * not the new folder's own.
  *
- * A name moved to (a rename to a name not yet there, in the same folder or
- * into another) is the change no order of single syncs gets right. Its
- * entry is made empty and filled in only when the moved file or folder
- * itself is written; a long name takes several slots before the entry,
- * which may begin in the block before it; and the name it leaves may lie
- * in yet another block. The entry synced alone leaves for the moment
- * between two names on one chain, or slots whose start never reached the
- * card; the folders alone leave a name for an empty file, or a folder at
- * no cluster. So such a move is written with the whole card at once: the
- * kernel fills in every changed entry first and then writes the blocks in
- * their order (syncfs). A kernel without that call (before 2.6.39, the
- * console's) writes the whole card at every sync on FAT anyway, after
- * filling in the entry synced: there the moved entry goes first, then the
- * folders. */
+ * A file written whole (vynCardWrite; the kit's changes too) goes to a new
+ * temporary "<name>.new" first. Its bytes alone are written out
+ * (syncBytesOnly), then a folder's fsync writes the allocation table
+ * taking its clusters and flushes, while the temporary's entry on the card
+ * is still the empty one it was made with, or not there at all: a
+ * temporary's entry is filled in only when its file is synced, and it
+ * never is. Only then is the temporary renamed over the name and the
+ * name's entry, now pointing at the new clusters, synced. As no entry on
+ * the card but the name's ever points at the new clusters, no order of the
+ * blocks can leave two names on one chain (the rename writes the
+ * temporary's removal and the name's entry, which may lie in two blocks),
+ * and the entry reaches the card only after what it points at. The file
+ * replaced is held open until then, so that its clusters stay taken; they
+ * go free with the next sync (a cut first leaves them taken by no name).
+ * A cut leaves the old file or the new one, and at worst an empty
+ * leftover temporary, which no reader takes for whole. On a kernel that
+ * sends no flush (the console's 2.6.24, whose MMC driver has none) each
+ * fsync on FAT writes every changed block of the card and waits for
+ * them: there a file written costs two such syncs.
+ *
+ * Anything else moved to a new name (a folder) is written with the whole
+ * card at once: the kernel fills in every changed entry first and then
+ * writes the blocks (syncfs), and a fsync of the moved entry sends the
+ * flush. A kernel without syncfs (before 2.6.39, the console's) writes
+ * the whole card at every fsync on FAT anyway, after filling in the entry
+ * synced. */
 
 int vynCardSyncWhole(int fd)
 {
@@ -595,10 +648,13 @@ int vynCardSyncWhole(int fd)
     int saved = errno;
     if (missing)
         return -1;
-    if (syscall(SYS_syncfs, fd) == 0)
-        return 0;
-    if (errno == ENOSYS)
+    if (syscall(SYS_syncfs, fd) == 0) {
+        /* The flush, which FAT's syncfs leaves out. */
+        if (fsync(fd) == 0)
+            return 0;
+    } else if (errno == ENOSYS) {
         missing = 1;
+    }
     errno = saved;
     return -1;
 #else
@@ -633,23 +689,32 @@ int vynCardMakeFolder(const char* path, unsigned int mode)
     return 0;
 }
 
+/* Holds the regular file at path open, or -1. */
+static int holdReplaced(const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode))
+        return open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    return -1;
+}
+
 static int sameFolder(const char* a, const char* b)
 {
     size_t n = folderPartLength(a);
     return n == folderPartLength(b) && strncmp(a, b, n) == 0;
 }
 
-/* A file moved over another: the file it replaces is held open meanwhile,
- * so that its clusters stay allocated until the entries are on the card.
- * First the folders: the temporary's entry goes while the name still
- * points at the old file, whose clusters are still taken (the new file's
- * clusters are then unused, nothing worse); then the moved file's entry,
- * pointing at the new clusters; last the old file is let go and the folder
- * synced once more, which writes its clusters free. Syncing the moved entry
- * first would for a moment have both names point at the same clusters;
- * letting the old file go first would have the name point at free ones.
- * Anything moved to a new name (a folder too, and into another folder) is a
- * new name: see above. */
+/* A file moved over another, when the moved file's entry on the card may
+ * already point at its clusters (a leftover of a cut write put in place):
+ * the file it replaces is held open meanwhile, so that its clusters stay
+ * allocated until the entries are on the card. First the folders: the
+ * moved file's old entry goes while the name still points at the old
+ * file; then the name's entry, pointing at the new clusters; last the old
+ * file is let go and the folder synced once more, which writes its
+ * clusters free. Syncing the name's entry first would for a moment have
+ * both names point at the same clusters; letting the old file go first
+ * would have the name point at free ones. Anything moved to a new name (a
+ * folder too, and into another folder) is a new name: see above. */
 int vynCardMove(const char* from, const char* to)
 {
     struct stat st;
@@ -676,19 +741,42 @@ int vynCardMove(const char* from, const char* to)
     return 0;
 }
 
+/* A removal is held open across its folder's sync: Linux frees a FAT
+ * file's clusters (in the allocation table, which a sync writes with the
+ * folder) only once the last holder lets it go, so the entry's removal
+ * reaches the card before the table counts its clusters free; the other
+ * way round a cut could leave the entry pointing at free clusters. The
+ * clusters go free with the next sync (a cut first leaves them taken by no
+ * name). */
+static void letGo(int held)
+{
+    int saved = errno;
+    if (held >= 0)
+        close(held);
+    errno = saved;
+}
+
 int vynCardRemove(const char* path)
 {
-    if (unlink(path) != 0)
+    int held = holdReplaced(path);
+    if (unlink(path) != 0) {
+        letGo(held);
         return -1;
+    }
     syncFolderOf(path);
+    letGo(held);
     return 0;
 }
 
 int vynCardRemoveFolder(const char* path)
 {
-    if (rmdir(path) != 0)
+    int held = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (rmdir(path) != 0) {
+        letGo(held);
         return -1;
+    }
     syncFolderOf(path);
+    letGo(held);
     return 0;
 }
 
@@ -719,36 +807,61 @@ static int writeAll(int fd, const unsigned char* data, size_t size)
     return 1;
 }
 
+/* Makes the temporary at path: a leftover of a cut write (or anything
+ * planted there) goes first, so that O_EXCL can refuse to reuse whatever
+ * stands at the name and O_NOFOLLOW refuse a link: the bytes can only land
+ * in a new file. Writes the bytes and syncs them alone (see above). 1 when
+ * done; else 0 with errno, and no temporary left. */
+static int writeTemporary(const char* path, const unsigned char* data, size_t size)
+{
+    int fd, ok, saved;
+    if (unlink(path) != 0 && errno != ENOENT)
+        return 0;
+    fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return 0;
+    ok = writeAll(fd, data, size) && syncBytesOnly(fd) == 0;
+    saved = errno;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(path);
+        errno = saved;
+    }
+    return ok;
+}
+
 VynResult vynCardWrite(const char* path, const void* data, size_t size)
 {
     char* temporary = joined(path, ".new", "");
-    int fd, ok;
+    int held, ok, isNew;
     if (!temporary)
         return VynErrorOutOfMemory;
-    /* A leftover of a cut write (or anything planted there) goes first:
-     * O_EXCL then refuses to reuse whatever stands at the name, and
-     * O_NOFOLLOW refuses a link, so the bytes can only land in a new file. */
-    if (unlink(temporary) != 0 && errno != ENOENT) {
+    if (!writeTemporary(temporary, (const unsigned char*)data, size)) {
         free(temporary);
         return VynErrorWrite;
     }
-    fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        free(temporary);
-        return VynErrorWrite;
-    }
-    ok = writeAll(fd, (const unsigned char*)data, size);
-    /* The folder first: on FAT its sync writes the allocation table, taking
-     * the new clusters while the temporary's entry on the card still says
-     * it is empty; the file's own sync then writes its bytes and last its
-     * entry. The other way round, a cut could find the entry pointing at
-     * clusters the table still counts as free. */
-    syncFolderOf(temporary);
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (!ok || vynCardMove(temporary, path) != 0) {
-        unlink(temporary);
+    /* The allocation table taking the temporary's clusters, then the
+     * rename, then the name's entry. */
+    ok = syncFolderOf(temporary) == 0;
+    held = ok ? holdReplaced(path) : -1;
+    isNew = ok && held < 0 && !entryExists(path);
+    if (ok && rename(temporary, path) != 0)
         ok = 0;
+    if (ok) {
+        ok = syncEntry(path) == 0;
+        /* A new name's long-name slots may lie in the block before its
+         * entry, and the temporary's removal in another. */
+        if (isNew && syncFolderOf(path) != 0)
+            ok = 0;
+    } else {
+        int saved = errno;
+        unlink(temporary);
+        errno = saved;
+    }
+    if (held >= 0) {
+        int saved = errno;
+        close(held);
+        errno = saved;
     }
     free(temporary);
     return ok ? VynOk : VynErrorWrite;
@@ -1129,27 +1242,31 @@ static void unlockGame(int fd)
 }
 
 /* ---- Writing several files as one change ----
- * Each file is written whole to "<name>.new", and the renames over the
- * files follow only once every temporary is on the card. Two syncs of the
- * whole card, whatever the number of files: one for the temporaries (with
- * the "update" marker made before them), one for the renames, while every
- * file replaced is still held open so that its clusters stay taken until
- * the new entries are on the card; before it, a sync of the game's folder
- * (the temporaries' entries gone), and after it, once the replaced files
- * are let go, another (their clusters free). A kernel without syncfs
- * (before 2.6.39, the console's) syncs with sync(), which on the console
- * has only the card to write; there every fsync on FAT writes the whole
- * card too, so each of the four steps is one sync of the card. A file
- * that is new (a game's first description) has nothing to hold and is
- * synced on its own, as any move to a new name. */
+ * Each file is written whole to "<name>.new" and its bytes synced alone,
+ * as vynCardWrite does; then one folder's fsync (with the "update" marker,
+ * made before the temporaries, when it is new) writes the allocation table
+ * and flushes. The renames over the files follow, while every file
+ * replaced is held open so that its clusters stay taken, and the whole
+ * card is synced once (syncCard), which fills in the moved entries; the
+ * replaced files are let go after it, and their clusters go free with the
+ * next sync. The files that items use (texts, pictures, title) are renamed
+ * and synced before the items that use them (vyn.dat, with the summary
+ * that counts it), so a cut never leaves items whose texts are missing.
+ * On the console's 2.6.24 an award is then two syncs of the card (the
+ * folder's fsync and sync()), a change of items and of other files
+ * three. */
 
+/* Syncs the whole card: syncfs and a flush, which Linux's FAT leaves out of
+ * syncfs (a fsync of the folder open as fd). A kernel without syncfs
+ * (before 2.6.39, the console's) syncs with sync(), which on the console
+ * has only the card to write and no cache to flush. */
 static int syncCard(int fd)
 {
 #if defined(__linux__) && defined(SYS_syncfs)
     static int missing = 0;
     if (!missing) {
         if (syscall(SYS_syncfs, fd) == 0)
-            return 0;
+            return fsync(fd);
         if (errno != ENOSYS)
             return -1;
         missing = 1;
@@ -1248,12 +1365,49 @@ static void addSecondWriterHint(int why)
         addDetail(" (is another program writing this game's records at the same time?)");
 }
 
-/* Writes every changed file of list, in list order, as one change. */
+/* Whether name is a file of the game's items. */
+static int holdsItems(const char* name)
+{
+    return strcmp(name, "vyn.dat") == 0 || strcmp(name, "vyn.summary") == 0;
+}
+
+/* Renames the temporaries of list's changed files over their names (items
+ * when items, else the others), holding each replaced file open, and syncs
+ * the whole card. 1 when something was renamed; -1 on failure, with the
+ * detail set. */
+static int renameOver(const VynGame* game, EditList* list, int folder, int items)
+{
+    size_t i;
+    int renamed = 0;
+    for (i = 0; i < list->count; ++i) {
+        Edit* e = &list->edits[i];
+        if (!e->changed || holdsItems(e->name) != items)
+            continue;
+        e->held = holdReplaced(e->path);
+        if (rename(e->temporary, e->path) != 0) {
+            int why = errno;
+            setDetail("cannot write ", e->path, "", why);
+            addSecondWriterHint(why);
+            removeTemporaries(list, list->count);
+            /* What was renamed already still goes to the card whole. */
+            syncCard(folder);
+            return -1;
+        }
+        renamed = 1;
+    }
+    if (renamed && syncCard(folder) != 0) {
+        setDetail("cannot write ", game->gamePath, " to the card", errno);
+        return -1;
+    }
+    return renamed;
+}
+
+/* Writes every changed file of list as one change. */
 static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
 {
     char* marker;
     size_t i;
-    int fd, ok, held = 0;
+    int fd, markerMade = 0, synced;
     for (i = 0; i < list->count; ++i) {
         Edit* e = &list->edits[i];
         if (!e->changed)
@@ -1276,91 +1430,41 @@ static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
             free(marker);
             return VynErrorWrite;
         }
-        if (fd >= 0)
+        if (fd >= 0) {
             close(fd);
+            markerMade = 1;
+        }
     }
-    free(marker);
     for (i = 0; i < list->count; ++i) {
         Edit* e = &list->edits[i];
-        if (!e->changed)
-            continue;
-        /* A leftover of a cut write (or anything planted there) goes first:
-         * O_EXCL then refuses to reuse whatever stands at the name, and
-         * O_NOFOLLOW refuses a link, so the bytes can only land in a new
-         * file. */
-        if (unlink(e->temporary) != 0 && errno != ENOENT)
-            fd = -1;
-        else
-            fd = open(e->temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        ok = fd >= 0 && writeAll(fd, e->bytes, e->size);
-        if (fd >= 0 && close(fd) != 0)
-            ok = 0;
-        if (!ok) {
+        if (e->changed && !writeTemporary(e->temporary, e->bytes, e->size)) {
             int why = errno;
             setDetail("cannot write ", e->temporary, "", why);
             addSecondWriterHint(why);
-            removeTemporaries(list, i + 1);
+            removeTemporaries(list, i);
+            free(marker);
             return VynErrorWrite;
         }
     }
-    if (syncCard(folder) != 0) {
+    /* Any folder's fsync writes the whole allocation table and flushes; the
+     * marker's folder is the one that has a new entry to write. */
+    synced = markerMade ? syncFolderOf(marker) : fsync(folder);
+    free(marker);
+    if (synced != 0) {
         setDetail("cannot write ", game->gamePath, " to the card", errno);
         removeTemporaries(list, list->count);
         return VynErrorWrite;
     }
-    for (i = 0; i < list->count; ++i) {
-        Edit* e = &list->edits[i];
-        struct stat st;
-        if (!e->changed)
-            continue;
-        if (lstat(e->path, &st) == 0 && S_ISREG(st.st_mode))
-            e->held = open(e->path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (rename(e->temporary, e->path) != 0) {
-            int why = errno;
-            setDetail("cannot write ", e->path, "", why);
-            addSecondWriterHint(why);
-            removeTemporaries(list, list->count);
-            /* What was renamed already still goes to the card whole. */
-            syncCard(folder);
-            return VynErrorWrite;
-        }
-        /* A new name (a game's first description) replaces nothing that
-         * could be held: it goes to the card before the next change of
-         * entries, as any move to a new name does (vynCardMove). */
-        if (e->held < 0 && !syncNewName(e->path))
-            syncFolderOf(e->path);
-    }
-    /* The folder first: its old ".new" entries leave the card before the
-     * names are pointed at the new clusters. The whole-card sync writes in
-     * block order, and where a name's entry lies before its temporary's
-     * (any folder longer than a block, any reused slot) it would otherwise
-     * for a moment have both names on one chain, which the next removal of
-     * either frees under the other. */
-    for (i = 0; i < list->count; ++i)
-        if (list->edits[i].changed) {
-            syncFolderOf(list->edits[i].path);
-            break;
-        }
-    if (syncCard(folder) != 0) {
-        setDetail("cannot write ", game->gamePath, " to the card", errno);
+    if (renameOver(game, list, folder, 0) < 0 || renameOver(game, list, folder, 1) < 0)
         return VynErrorWrite;
-    }
-    /* Only now the replaced files go, and the folder's sync writes their
-     * clusters free (else a cut leaves them taken by no name). */
+    /* Only now the replaced files go (freeEdits lets go of any left). */
     for (i = 0; i < list->count; ++i) {
         Edit* e = &list->edits[i];
         if (e->held >= 0) {
             close(e->held);
             e->held = -1;
-            held = 1;
         }
     }
-    if (held)
-        for (i = 0; i < list->count; ++i)
-            if (list->edits[i].changed) {
-                syncFolderOf(list->edits[i].path);
-                break;
-            }
     return VynOk;
 }
 

@@ -715,23 +715,33 @@ traces)
     fail "strace-lines.awk does not make the save trace whole: $(head -10 "$work/diff.txt")"
   fi
   bash "$(dirname "$0")/sync-order.sh" "$here/save.trace" || fail "the order check finds fault with the synced save"
-  # Without it the replaced file is let go (its clusters written free)
-  # while the name may still point at them.
+  # Without the name's sync after the rename the replaced file is let go
+  # (its clusters written free) while the name may still point at them.
   if bash "$(dirname "$0")/sync-order.sh" "$here/unsynced.trace" > "$work/unsynced.txt"; then
     fail "the order check passes a rename never synced before the replaced file is let go"
   fi
   grep -q '^FAIL: unsynced.trace: renamed .*vyn.cfg.new to .*vyn.cfg, then let go of the replaced' "$work/unsynced.txt" ||
     fail "the order check did not name the unsynced rename: $(cat "$work/unsynced.txt")"
-  # The kit's change of several files: renames over held files may follow
-  # one another when the folder, then the card, is synced before the held
-  # files go; the whole card first would write the names in block order.
+  # The kit's change of several files: renames of temporaries over held
+  # files may follow one another once the temporaries' bytes and then the
+  # allocation table are on the card, and the whole card (and a flush)
+  # goes before the held files are let go. Each step left out must fail
+  # with its own words, and so must a temporary synced itself (its entry
+  # would point at its clusters under two names).
   bash "$(dirname "$0")/sync-order.sh" "$here/batch.trace" > "$work/batch.txt" ||
     fail "the order check finds fault with a synced change of several files: $(cat "$work/batch.txt")"
-  grep -v 'fsync(7)' "$here/batch.trace" > "$work/unfoldered.trace"
-  if bash "$(dirname "$0")/sync-order.sh" "$work/unfoldered.trace" > "$work/unfoldered.txt" ||
-    ! grep -q '^FAIL: unfoldered.trace: renamed .*vyn.summary.new to .*vyn.summary, then synced the whole card before the folder' "$work/unfoldered.txt"; then
-    fail "the order check passes renames synced with the whole card before their folder: $(cat "$work/unfoldered.txt")"
-  fi
+  awk '/fsync\(3\)/ && !n++ { next } 1' "$here/batch.trace" > "$work/unflushed.trace"
+  awk '/fsync\(3\)/ && n++ { next } 1' "$here/batch.trace" > "$work/unwhole.trace"
+  sed 's/Unknown syscall 341/fsync(5) = 0/' "$here/batch.trace" > "$work/selfsynced.trace"
+  for planted in "unflushed:renamed .*vyn.summary.new to .*vyn.summary before a fsync wrote the allocation table" \
+                 "unwhole:renamed .*vyn.dat.new to .*vyn.dat, then let go of the replaced file before its new entry" \
+                 "selfsynced:synced the temporary .*vyn.dat.new itself (fsync)"; do
+    name=${planted%%:*}
+    if bash "$(dirname "$0")/sync-order.sh" "$work/$name.trace" > "$work/$name.txt" ||
+      ! grep -q "^FAIL: $name.trace: ${planted#*:}" "$work/$name.txt"; then
+      fail "the order check does not find the planted fault in $name.trace: $(cat "$work/$name.txt")"
+    fi
+  done
   { echo '100 clone(CLONE_VM|CLONE_FS|CLONE_FILES|CLONE_SIGHAND|CLONE_THREAD,child_stack=0x3ff9df50) = 101'
     cat "$here/save.trace"; } > "$work/threads.trace"
   if bash "$(dirname "$0")/sync-order.sh" "$work/threads.trace" > "$work/threads.txt" ||

@@ -62,10 +62,21 @@ function flush(all) {
     delete item[first]; delete open_[first]; delete name[first]
   }
 }
-BEGIN { first = 0; last = 0 }
+# qemu 7.2 names not every ARM call, and prints neither the arguments nor
+# the result of one it does not name: those the programs make are given
+# their names (with "?" for what qemu left out).
+BEGIN {
+  first = 0; last = 0
+  unnamed[341] = "sync_file_range2"
+}
 FNR == 1 && NR > 1 { flush(1) }
 /^ = / {
   give(substr($0, 4))
+  flush(0)
+  next
+}
+/^[0-9]+ Unknown syscall [0-9]+$/ && ($4 in unnamed) {
+  add($1 " " unnamed[$4] "(?) = ?", 1)
   flush(0)
   next
 }

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Checks in qemu-arm -strace output that changes of the card's entries are
-# synced as a FAT card needs (sdk/files.h): after a rename, the moved entry
-# itself, opened by its new name, or the whole card (syncfs) is synced
-# before the next change of entries (a folder's sync alone leaves the name
-# pointing at the replaced file's clusters, which the same sync writes
-# free); after a mkdir, a sync of a file or folder (not of the whole card,
-# which writes in block order, the new entry before the new folder's
-# cluster as often as not) comes before the next change of entries.
-# A rename over a file the program holds open (a change of several files,
-# the kit's) keeps the replaced clusters taken until that file is let go:
-# such renames may follow one another, and before the held file is let go
-# or anything else changes, the folder is synced (the temporaries' entries
-# gone) and then the moved entries or the whole card (the names pointed at
-# the new clusters); the other order would for a moment have two names on
-# one chain.
+# synced as a FAT card needs (sdk/vyn_sdk.c): a card may store the writes
+# between two flushes in any order, and Linux's FAT flushes at the end of
+# each fsync (never with syncfs or sync).
+#
+# A file written whole goes to a temporary the program makes, which it
+# renames over the name. Before the rename, the temporary's bytes are
+# synced alone (sync_file_range) and then a fsync writes the allocation
+# table and flushes; the temporary itself is never synced (fsync, or the
+# whole card with syncfs or sync, which fill in its entry: two names would
+# then point at one chain). After the rename, the name's entry (fsync of
+# the name, or the whole card and then a fsync) is synced before the file
+# it replaced is let go, before any other change of entries but the rename
+# of another temporary, and before the program ends.
+#
+# Any other rename: the moved entry itself, opened by its new name, or the
+# whole card (syncfs) is synced before the next change of entries. After a
+# mkdir, a sync of a file or folder (not of the whole card, which writes in
+# block order, the new entry before the new folder's cluster as often as
+# not) comes before the next change of entries.
 #
 #   sync-order.sh STRACE-OUTPUT...
 #
@@ -40,6 +45,7 @@ for trace in "$@"; do
       }
     }
     function result() { return $NF }
+    function firstArg(    a) { a = $2; sub(/^[a-z_0-9]+\(/, "", a); sub(/[,)].*/, "", a); return a }
     function folder(p) {  # the folder part of p without its slashes; "" for a bare name
       sub(/\/+$/, "", p)
       if (p !~ /\//) return ""
@@ -53,18 +59,24 @@ for trace in "$@"; do
       }
       return ""
     }
-    function heldChanged(what) {
-      if (heldpending[pid] != "") {
-        printf "FAIL: %s: %s, then %s before the renamed files were synced\n", trace, heldpending[pid], what
-        bad = 1
-        heldpending[pid] = ""; folderdone[pid] = 0
+    function fail(text) { printf "FAIL: %s: %s\n", trace, text; bad = 1 }
+    function namesPending(    k, parts, list) {  # renamed names whose entry is not yet synced
+      list = ""
+      for (k in renamed) {
+        split(k, parts, SUBSEP)
+        if (parts[1] == pid) list = list (list == "" ? "" : ", ") parts[2]
       }
+      return list
     }
-    function changed(what) {
-      heldChanged(what)
+    function changed(what,    k, parts, list) {
+      list = namesPending()
+      if (list != "") {
+        fail(what " before the entry of " list " was synced")
+        for (k in renamed) { split(k, parts, SUBSEP); if (parts[1] == pid) delete renamed[k] }
+        wholeDone[pid] = 0
+      }
       if (pending[pid] != "") {
-        printf "FAIL: %s: %s, then %s before %s was synced\n", trace, pending[pid], what, moved[pid] != "" ? moved[pid] : "any folder"
-        bad = 1
+        fail(pending[pid] ", then " what " before " (moved[pid] != "" ? moved[pid] : "any folder") " was synced")
         pending[pid] = ""; moved[pid] = ""
       }
       made[pid] = ""
@@ -75,34 +87,55 @@ for trace in "$@"; do
       call = $2; sub(/\(.*/, "", call)
     }
     (call == "open" || call == "openat") && result() ~ /^[0-9]+$/ {
-      path[pid, result()] = quoted(1)
+      p = quoted(1)
+      path[pid, result()] = p
       isopen[pid, result()] = 1
-      delete held[pid, result()]
-      if ($0 ~ /O_CREAT/) changed("created " quoted(1))
+      delete heldfor[pid, result()]
+      if ($0 ~ /O_CREAT/) {
+        changed("created " p)
+        made_file[pid, p] = "made"; entrysynced[pid, p] = ""
+      }
       next
     }
     call == "clone" && /CLONE_THREAD/ {
-      printf "FAIL: %s: the program started a thread, and the results of two threads cannot be told apart\n", trace
-      bad = 1
+      fail("the program started a thread, and the results of two threads cannot be told apart")
+      next
+    }
+    call ~ /^(write|writev|pwrite64)$/ {
+      p = path[pid, firstArg()]
+      if ((pid, p) in made_file) made_file[pid, p] = "made"
+      written[pid] = p
+      next
+    }
+    # qemu prints ARM sync_file_range2 with no arguments: it is the last
+    # file written.
+    call ~ /sync_file_range/ && (result() == "0" || result() == "?") {
+      p = firstArg() == "?" ? written[pid] : path[pid, firstArg()]
+      if ((pid, p) in made_file) made_file[pid, p] = "bytes"
       next
     }
     result() != "0" { next }
     call == "close" {
-      fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
-      if (held[pid, fd] && heldpending[pid] != "") {
-        printf "FAIL: %s: %s, then let go of the replaced %s before the renames were synced\n", trace, heldpending[pid], path[pid, fd]
-        bad = 1
-        heldpending[pid] = ""; folderdone[pid] = 0
-      }
-      delete isopen[pid, fd]; delete held[pid, fd]
+      fd = firstArg()
+      if ((pid, fd) in heldfor && (pid, heldfor[pid, fd]) in renamed)
+        { fail("renamed " renamed[pid, heldfor[pid, fd]] " to " heldfor[pid, fd] ", then let go of the replaced file before its new entry was synced")
+          delete renamed[pid, heldfor[pid, fd]] }
+      delete isopen[pid, fd]; delete heldfor[pid, fd]
       next
     }
-    (call == "rename" || call == "renameat" || call == "renameat2") && (hfd = heldTarget(quoted(2))) != "" {
-      if (pending[pid] != "") changed("renamed " quoted(1) " to " quoted(2))
-      made[pid] = ""
-      if (heldpending[pid] == "") heldpending[pid] = "renamed " quoted(1) " to " quoted(2)
-      heldtarget[pid, quoted(2)] = 1
-      held[pid, hfd] = 1; folderdone[pid] = 0; renames++; heldrenames++
+    (call == "rename" || call == "renameat" || call == "renameat2") && (pid, quoted(1)) in made_file {
+      from = quoted(1); to = quoted(2)
+      # Renames of temporaries may follow one another.
+      if (pending[pid] != "") changed("renamed " from " to " to)
+      if (entrysynced[pid, from] != "")
+        fail("synced the temporary " from " itself (" entrysynced[pid, from] "), filling in its entry, before renaming it to " to)
+      if (made_file[pid, from] == "made")
+        fail("renamed " from " to " to " without syncing its bytes alone first")
+      else if (made_file[pid, from] == "bytes")
+        fail("renamed " from " to " to " before a fsync wrote the allocation table")
+      delete made_file[pid, from]; delete entrysynced[pid, from]
+      if ((hfd = heldTarget(to)) != "") { heldfor[pid, hfd] = to; heldrenames++ }
+      renamed[pid, to] = from; wholeDone[pid] = 0; renames++; temporaries++
       next
     }
     call == "rename" || call == "renameat" || call == "renameat2" {
@@ -119,52 +152,41 @@ for trace in "$@"; do
     }
     call == "unlink" || call == "unlinkat" || call == "rmdir" {
       changed("removed " quoted(1))
+      delete made_file[pid, quoted(1)]
       next
     }
-    call == "syncfs" && heldpending[pid] != "" {
+    call == "syncfs" || call == "sync" {
       wholes++
-      if (!folderdone[pid]) {
-        printf "FAIL: %s: %s, then synced the whole card before the folder\n", trace, heldpending[pid]
-        bad = 1
-      }
-      heldpending[pid] = ""; folderdone[pid] = 0
-      next
-    }
-    call == "syncfs" {
-      wholes++
-      if (made[pid] != "") {
-        printf "FAIL: %s: made the folder %s, then synced the whole card\n", trace, made[pid]
-        bad = 1
-      }
+      for (k in made_file) { split(k, parts, SUBSEP); if (parts[1] == pid && entrysynced[k] == "") entrysynced[k] = call }
+      if (namesPending() != "") wholeDone[pid] = 1
+      if (made[pid] != "")
+        fail("made the folder " made[pid] ", then synced the whole card")
       pending[pid] = ""; moved[pid] = ""; made[pid] = ""
-      next
-    }
-    (call == "fsync" || call == "fdatasync") && heldpending[pid] != "" {
-      fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
-      if (!heldtarget[pid, path[pid, fd]]) { folderdone[pid] = 1; next }
-      if (!folderdone[pid]) {
-        printf "FAIL: %s: %s, then synced %s before the folder\n", trace, heldpending[pid], path[pid, fd]
-        bad = 1
-      }
-      heldpending[pid] = ""; folderdone[pid] = 0
       next
     }
     call == "fsync" || call == "fdatasync" {
-      fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/\).*/, "", fd)
-      if (moved[pid] != "" && path[pid, fd] != moved[pid])
+      p = path[pid, firstArg()]
+      if ((pid, p) in made_file) { entrysynced[pid, p] = call; next }
+      # Any fsync on FAT writes the allocation table and flushes.
+      for (k in made_file) { split(k, parts, SUBSEP); if (parts[1] == pid && made_file[k] == "bytes") made_file[k] = "flushed" }
+      if (wholeDone[pid]) {
+        for (k in renamed) { split(k, parts, SUBSEP); if (parts[1] == pid) delete renamed[k] }
+        wholeDone[pid] = 0
+      }
+      delete renamed[pid, p]
+      if (moved[pid] != "" && p != moved[pid])
         next  # a folder: the moved entry is still to come
       pending[pid] = ""; moved[pid] = ""; made[pid] = ""
+      next
     }
     END {
-      for (p in heldpending) if (heldpending[p] != "") {
-        printf "FAIL: %s: %s, and the renamed files were never synced\n", trace, heldpending[p]
-        bad = 1
+      for (k in renamed) {
+        split(k, parts, SUBSEP)
+        fail("renamed " renamed[k] " to " parts[2] ", and its entry was never synced")
       }
-      for (p in pending) if (pending[p] != "") {
-        printf "FAIL: %s: %s, and %s was never synced\n", trace, pending[p], moved[p] != "" ? moved[p] : "no folder"
-        bad = 1
-      }
-      printf "%s: %d renames (%d into another folder, %d over a held file) and %d new folders checked, %d whole-card syncs\n", trace, renames, between, heldrenames, folders, wholes
+      for (p in pending) if (pending[p] != "")
+        fail(pending[p] ", and " (moved[p] != "" ? moved[p] : "no folder") " was never synced")
+      printf "%s: %d renames (%d of temporaries, %d over a held file, %d into another folder) and %d new folders checked, %d whole-card syncs\n", trace, renames, temporaries, heldrenames, between, folders, wholes
       exit bad
     }
   ' <(awk -f "$(dirname "$0")/strace-lines.awk" "$trace") || failed=1
