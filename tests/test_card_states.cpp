@@ -130,6 +130,35 @@ protected:
         return texts({"Red", "Milky", "Green"});
     }
 
+    // Makes at path what a state alike for every file leaves there, bytes
+    // being the whole file; false, and nothing made, for the states each
+    // kind of file makes its own way (a leftover or a file cut short, a
+    // file larger than VYN reads).
+    bool makeAlike(const std::string& path, const std::string& bytes, State state)
+    {
+        switch (state) {
+        case State::WholeLeftover: writeFile(path + ".new", bytes); return true;
+        case State::BothThere:
+            writeFile(path, bytes);
+            writeFile(path + ".new", bytes);
+            return true;
+        case State::Pipe: EXPECT_EQ(mkfifo(path.c_str(), 0644), 0) << path; return true;
+        case State::DeviceLink: EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0) << path; return true;
+        case State::Folder: makeDir(path); return true;
+        case State::LinkOut:
+            writeFile(outside.path() + "/copy", bytes);
+            EXPECT_EQ(symlink((outside.path() + "/copy").c_str(), path.c_str()), 0) << path;
+            return true;
+        case State::DanglingLink:
+            EXPECT_EQ(symlink((outside.path() + "/none").c_str(), path.c_str()), 0) << path;
+            return true;
+        case State::PartialLeftover:
+        case State::Oversized:
+        case State::CutShort: return false;
+        }
+        return false;
+    }
+
     void makeGame(const Case& c)
     {
         makeDir(game());
@@ -139,22 +168,11 @@ protected:
         writeFile(game() + "vyn.icon", handBmp(24, 24));
         const std::string path = game() + c.file;
         const std::string bytes = wholeBytes(c.file);
-        switch (c.state) {
-        case State::WholeLeftover: writeFile(path + ".new", bytes); break;
-        case State::PartialLeftover: writeFile(path + ".new", bytes.substr(0, bytes.size() - 3)); break;
-        case State::BothThere:
-            writeFile(path, bytes);
-            writeFile(path + ".new", bytes);
-            break;
-        case State::Pipe: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
-        case State::DeviceLink: ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
-        case State::Folder: makeDir(path); break;
-        case State::LinkOut:
-            writeFile(outside.path() + "/copy", bytes);
-            ASSERT_EQ(symlink((outside.path() + "/copy").c_str(), path.c_str()), 0);
-            break;
-        case State::DanglingLink: ASSERT_EQ(symlink((outside.path() + "/none").c_str(), path.c_str()), 0); break;
-        case State::Oversized:
+        if (makeAlike(path, bytes, c.state))
+            return;
+        if (c.state == State::PartialLeftover) {
+            writeFile(path + ".new", bytes.substr(0, bytes.size() - 3));
+        } else if (c.state == State::Oversized) {
             if (c.file == std::string("vyn.title")) {
                 // Comments past the 16 KiB VYN reads, the title after them.
                 std::string text = "author=Lumen Soft\r\n";
@@ -165,18 +183,14 @@ protected:
                 writeFile(path, bytes);
                 ASSERT_EQ(truncate(path.c_str(), off_t(2) << 30), 0);  // 2 GiB, sparse
             }
-            break;
-        case State::CutShort:
-            if (c.file == std::string("vyn.title")) {
-                // The title line runs across the 16,384th byte.
-                std::string text = "author=Lumen Soft\r\n";
-                while (text.size() < 16370)
-                    text += "# a note\r\n";
-                writeFile(path, text + "title=Gem Quest, the long way round\r\n");
-            } else {
-                writeFile(path, bytes.substr(0, bytes.size() - 3));
-            }
-            break;
+        } else if (c.file == std::string("vyn.title")) {  // cut short
+            // The title line runs across the 16,384th byte.
+            std::string text = "author=Lumen Soft\r\n";
+            while (text.size() < 16370)
+                text += "# a note\r\n";
+            writeFile(path, text + "title=Gem Quest, the long way round\r\n");
+        } else {
+            writeFile(path, bytes.substr(0, bytes.size() - 3));
         }
     }
 
@@ -322,27 +336,14 @@ protected:
                 writeFile(pathOf(other), wholeBytes(other));
         const std::string path = pathOf(file);
         const std::string bytes = wholeBytes(file);
-        switch (state) {
-        case State::WholeLeftover: writeFile(path + ".new", bytes); break;
-        case State::PartialLeftover:
+        if (makeAlike(path, bytes, state))
+            return;
+        if (state == State::PartialLeftover) {
             // VYN removes the marker only once both caches are written.
             if (file == "vyn.alia" || file == "vyn.ranking")
                 writeFile(P() + "update", "");
             writeFile(path + ".new", file == "activevyn" ? std::string() : bytes.substr(0, bytes.size() - 3));
-            break;
-        case State::BothThere:
-            writeFile(path, bytes);
-            writeFile(path + ".new", bytes);
-            break;
-        case State::Pipe: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
-        case State::DeviceLink: ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
-        case State::Folder: makeDir(path); break;
-        case State::LinkOut:
-            writeFile(outside.path() + "/copy", bytes);
-            ASSERT_EQ(symlink((outside.path() + "/copy").c_str(), path.c_str()), 0);
-            break;
-        case State::DanglingLink: ASSERT_EQ(symlink((outside.path() + "/none").c_str(), path.c_str()), 0); break;
-        case State::Oversized:
+        } else if (state == State::Oversized) {
             if (file == "vyn.alia" || file == "activevyn") {
                 writeFile(path, bytes + (file == "activevyn" ? "\n" : ""));
                 ASSERT_EQ(truncate(path.c_str(), off_t(2) << 30), 0);
@@ -353,8 +354,8 @@ protected:
                     text += "# a note kept in the file\r\n";
                 writeFile(path, text + bytes);
             }
-            break;
-        case State::CutShort: writeFile(path, bytes.substr(0, bytes.size() - 3)); break;
+        } else {  // cut short
+            writeFile(path, bytes.substr(0, bytes.size() - 3));
         }
     }
 };
