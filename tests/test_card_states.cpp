@@ -101,6 +101,35 @@ bool has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// What stands at the file's name, in the same words in dump and in
+// validate: each phrase where the state leaves that, and nowhere else.
+// tooLarge: the state leaves more than VYN reads, said in tooLargeWords.
+void expectWordsAtName(const std::string& dump, const std::string& validate, const std::string& file, State state,
+                       bool tooLarge, const std::string& tooLargeWords)
+{
+    const std::string both = "--- dump\n" + dump + "--- validate\n" + validate;
+    const bool wordsFor[] = {
+        state == State::WholeLeftover,
+        state == State::PartialLeftover || state == State::BothThere,
+        state == State::Pipe,
+        state == State::DeviceLink,
+        state == State::Folder,
+        state == State::LinkOut || state == State::DeviceLink || state == State::DanglingLink,
+        tooLarge,
+    };
+    const std::string expectedWords[] = {"from " + file + ".new, which VYN reads",
+                                         file + ".new is a leftover a cut made",
+                                         "is a named pipe, which VYN never reads",
+                                         "is a device, which VYN never reads",
+                                         "is a folder, which VYN cannot read",
+                                         "which VYN follows",
+                                         tooLargeWords};
+    for (size_t i = 0; i < sizeof wordsFor / sizeof wordsFor[0]; ++i) {
+        EXPECT_EQ(has(validate, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
+        EXPECT_EQ(has(dump, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
+    }
+}
+
 class CardStateTest : public RecordTest {
 protected:
     void SetUp() override
@@ -254,26 +283,12 @@ TEST_F(CardStateTest, DumpAndValidateSayWhatVynShows)
             }
 
             // What stands at the name, in the same words in both.
-            const bool wordsFor[] = {
-                state == State::WholeLeftover, state == State::PartialLeftover || state == State::BothThere,
-                state == State::Pipe,          state == State::DeviceLink,
-                state == State::Folder,        state == State::LinkOut || state == State::DeviceLink ||
-                                                   state == State::DanglingLink,
-                state == State::Oversized || (state == State::CutShort && file == std::string("vyn.title")),
-            };
-            const std::string expectedWords[] = {"from " + std::string(file) + ".new, which VYN reads",
-                                                 std::string(file) + ".new is a leftover a cut made",
-                                                 "is a named pipe, which VYN never reads",
-                                                 "is a device, which VYN never reads",
-                                                 "is a folder, which VYN cannot read",
-                                                 "which VYN follows",
-                                                 file == std::string("vyn.summary")
-                                                     ? "VYN reads the first 20 and leaves the rest to the game"
-                                                     : "more than VYN reads"};
-            for (size_t i = 0; i < sizeof wordsFor / sizeof wordsFor[0]; ++i) {
-                EXPECT_EQ(has(validate, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
-                EXPECT_EQ(has(dump, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
-            }
+            expectWordsAtName(dump, validate, file, state,
+                              state == State::Oversized ||
+                                  (state == State::CutShort && file == std::string("vyn.title")),
+                              file == std::string("vyn.summary")
+                                  ? "VYN reads the first 20 and leaves the rest to the game"
+                                  : "more than VYN reads");
 
             // A leftover is never a language of its own.
             EXPECT_FALSE(has(dump, ".new (")) << both;
@@ -409,26 +424,7 @@ TEST_F(ProfileFileStateTest, DumpAndValidateSayWhatVynShows)
                     << both;
             }
 
-            const bool wordsFor[] = {
-                state == State::WholeLeftover,
-                state == State::PartialLeftover || state == State::BothThere,
-                state == State::Pipe,
-                state == State::DeviceLink,
-                state == State::Folder,
-                state == State::LinkOut || state == State::DeviceLink || state == State::DanglingLink,
-                state == State::Oversized,
-            };
-            const std::string expectedWords[] = {"from " + std::string(file) + ".new, which VYN reads",
-                                                 std::string(file) + ".new is a leftover a cut made",
-                                                 "is a named pipe, which VYN never reads",
-                                                 "is a device, which VYN never reads",
-                                                 "is a folder, which VYN cannot read",
-                                                 "which VYN follows",
-                                                 "more than VYN reads"};
-            for (size_t i = 0; i < sizeof wordsFor / sizeof wordsFor[0]; ++i) {
-                EXPECT_EQ(has(validate, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
-                EXPECT_EQ(has(dump, expectedWords[i]), wordsFor[i]) << expectedWords[i] << "\n" << both;
-            }
+            expectWordsAtName(dump, validate, file, state, state == State::Oversized, "more than VYN reads");
             if (state == State::Oversized && std::string(file) != "vyn.alia" && std::string(file) != "activevyn") {
                 EXPECT_TRUE(has(validate, "lies past the 16384 bytes VYN reads, so VYN never sees it")) << both;
             }
