@@ -109,25 +109,35 @@ bool dumpFileHead(std::string& out, int indent, const std::string& name, const C
     return readable;
 }
 
+// A file of key=value lines (a title, a profile's settings, its ranking):
+// its heading and, when VYN reads it, its lines.
+void dumpKeyValueFile(std::string& out, int indent, const std::string& folder, const std::string& name,
+                      const std::string& unread)
+{
+    const CardFileView view = viewAsVyn(folder + name);
+    if (dumpFileHead(out, indent, name, view, "", unread, false))
+        dumpKeyValues(out, indent + 1, view.bytes);
+}
+
+// A game's summary and a profile's totals count alike.
+std::string countWords(int32_t achieved, int32_t items, int32_t points, int32_t maxPoints)
+{
+    return std::to_string(achieved) + " of " + std::to_string(items) + " items achieved, " + std::to_string(points) +
+           " of " + std::to_string(maxPoints) + " points";
+}
+
 void dumpGame(const std::string& folder, int indent, std::string& out)
 {
     line(out, indent, "game " + utf8FromLatin1(folder));
     ++indent;
-    CardFileView view = viewAsVyn(folder + "vyn.title");
-    if (dumpFileHead(out, indent, "vyn.title", view, "", "the game shows no title", false))
-        dumpKeyValues(out, indent + 1, view.bytes);
+    dumpKeyValueFile(out, indent, folder, "vyn.title", "the game shows no title");
 
-    view = viewAsVyn(folder + "vyn.summary");
-    if (view.entry == CardEntry::File || view.entry == CardEntry::FromLeftover) {
-        const GameSummary s = parseGameSummary(view.bytes);
-        dumpFileHead(out, indent, "vyn.summary", view,
-                     std::to_string(s.achievedCount) + " of " + std::to_string(s.itemCount) + " items achieved, " +
-                         std::to_string(s.points) + " of " + std::to_string(s.maxPoints) +
-                         " points, favourite score " + std::to_string(s.favouriteScore),
-                     "");
-    } else {
-        dumpFileHead(out, indent, "vyn.summary", view, "", "the game adds nothing to the profile's totals");
-    }
+    CardFileView view = viewAsVyn(folder + "vyn.summary");
+    const GameSummary s = parseGameSummary(view.bytes);
+    dumpFileHead(out, indent, "vyn.summary", view,
+                 countWords(s.achievedCount, s.itemCount, s.points, s.maxPoints) + ", favourite score " +
+                     std::to_string(s.favouriteScore),
+                 "the game adds nothing to the profile's totals");
 
     view = viewAsVyn(folder + "vyn.lang");
     if (view.entry != CardEntry::Missing || view.leftover != LeftoverState::None)
@@ -194,22 +204,12 @@ void dumpProfile(const std::string& folder, int indent, std::string& out)
 {
     line(out, indent, "profile " + utf8FromLatin1(folder));
     ++indent;
-    CardFileView view = viewAsVyn(folder + "vyn.cfg");
-    if (dumpFileHead(out, indent, "vyn.cfg", view, "", "VYN does not take the folder for a profile", false))
-        dumpKeyValues(out, indent + 1, view.bytes);
-    view = viewAsVyn(folder + "vyn.alia");
-    if (view.entry == CardEntry::File || view.entry == CardEntry::FromLeftover) {
-        const ProfileTotals t = parseProfileTotals(view.bytes);
-        dumpFileHead(out, indent, "vyn.alia", view,
-                     std::to_string(t.achievedTotal) + " of " + std::to_string(t.itemTotal) + " items achieved, " +
-                         std::to_string(t.pointsTotal) + " of " + std::to_string(t.maxPointsTotal) + " points",
-                     "");
-    } else {
-        dumpFileHead(out, indent, "vyn.alia", view, "", "VYN shows totals of 0");
-    }
-    view = viewAsVyn(folder + "vyn.ranking");
-    if (dumpFileHead(out, indent, "vyn.ranking", view, "", "the card shows no games in its rows", false))
-        dumpKeyValues(out, indent + 1, view.bytes);
+    dumpKeyValueFile(out, indent, folder, "vyn.cfg", "VYN does not take the folder for a profile");
+    const CardFileView totals = viewAsVyn(folder + "vyn.alia");
+    const ProfileTotals t = parseProfileTotals(totals.bytes);
+    dumpFileHead(out, indent, "vyn.alia", totals,
+                 countWords(t.achievedTotal, t.itemTotal, t.pointsTotal, t.maxPointsTotal), "VYN shows totals of 0");
+    dumpKeyValueFile(out, indent, folder, "vyn.ranking", "the card shows no games in its rows");
     line(out, indent, pathExists(folder + "update") ? "update: present (VYN recounts this profile when it shows it)"
                                                      : "update: none");
     for (const std::string& name : sortedEntries(folder)) {
