@@ -175,15 +175,27 @@ std::string encodeRecordItems(const std::vector<RecordItem>& items)
     return out;
 }
 
+static std::vector<VynItem> kitItems(const std::vector<RecordItem>& items)
+{
+    std::vector<VynItem> kit;
+    kit.reserve(items.size());
+    for (const RecordItem& item : items)
+        kit.push_back(VynItem{item.number, item.points, item.secret, item.achieved});
+    return kit;
+}
+
 GameSummary countRecordItems(const std::vector<RecordItem>& items, int32_t favouriteScore)
 {
-    std::vector<VynItem> kitItems;
-    kitItems.reserve(items.size());
-    for (const RecordItem& item : items)
-        kitItems.push_back(VynItem{item.number, item.points, item.secret, item.achieved});
+    const std::vector<VynItem> kit = kitItems(items);
     VynSummary v;
-    vynCountItems(kitItems.data(), kitItems.size(), favouriteScore, &v);
+    vynCountItems(kit.data(), kit.size(), favouriteScore, &v);
     return summaryFromKit(v);
+}
+
+bool recordItemDefined(const std::vector<RecordItem>& items, int32_t number)
+{
+    const std::vector<VynItem> kit = kitItems(items);
+    return vynItemIsDefined(kit.data(), kit.size(), number) != 0;
 }
 
 static std::string fieldText(const unsigned char* field, size_t size)

@@ -91,6 +91,9 @@ std::string encodeRecordItems(const std::vector<RecordItem>& items);
 // The summary that counts items, as the kit writes it (sums held at the
 // 32-bit limits), with the given favourite score.
 GameSummary countRecordItems(const std::vector<RecordItem>& items, int32_t favouriteScore);
+// Whether the game defines an item of that number, by the kit's rule: a
+// text for any other number is never shown where the game meant it.
+bool recordItemDefined(const std::vector<RecordItem>& items, int32_t number);
 
 // ---- vyn.desc.<language> (item texts) ------------------------------------
 

@@ -775,9 +775,6 @@ void checkGame(Report& report, const std::string& folder)
                       title + " (" + author + ")", "shorten the title or the author");
     }
 
-    std::set<int32_t> itemNumbers;
-    for (const RecordItem& item : items)
-        itemNumbers.insert(item.number);
     // Each file once, by the name it stands for: a leftover
     // "vyn.desc.Deutsch.new" is the German texts' leftover (read where the
     // file is missing and it is whole), never the texts of a language.
@@ -821,7 +818,7 @@ void checkGame(Report& report, const std::string& folder)
                 }
                 if (!seen.insert(text.number).second)
                     report.warning(path, where + " is given twice: VYN shows the first");
-                if (hasItems && !itemNumbers.count(text.number))
+                if (hasItems && !recordItemDefined(items, text.number))
                     report.warning(path, where + ": vyn.dat has no such item");
                 checkItemText(report, path, text, items);
             }
