@@ -6,9 +6,12 @@
 #   fsync         fsync and fdatasync calls
 #   whole syncs   syncfs and sync: each writes the whole card
 #   byte syncs    sync_file_range: a file's bytes alone
-#   2.6.24 syncs  what the console's kernel makes of them: there each fsync
-#                 on FAT writes every changed block of the card and waits,
-#                 as sync does (fsync + whole syncs)
+#   2.6.24 syncs  what the console's kernel makes of them: it has no syncfs
+#                 (the kit then takes sync, with no flush after it), and
+#                 there each fsync on FAT writes every changed block of the
+#                 card and waits, as sync does. Counted (fsync + sync) in a
+#                 second run here whose syncfs strace answers ENOSYS; the
+#                 ARM side shows the host's figure.
 #   bytes         bytes written into the card's files
 #   instructions  callgrind here; on ARM the console's ARM926 under qemu
 #                 (its libinsn plugin, as scripts/bench-console.sh counts)
@@ -64,7 +67,7 @@ card() {  # state: a fresh card in $work/card
   cp -a "$work/$1" "$work/card"
 }
 
-# counts CALL STATE: "syscalls fsyncs wholesyncs bytesyncs bytes instructions"
+# counts CALL STATE: "syscalls fsyncs wholesyncs bytesyncs bytes instructions old-kernel-syncs"
 counts() {
   local call=$1 state=$2
   if [ "$side" = host ]; then
@@ -85,7 +88,10 @@ counts() {
         if ((name == "write" || name == "pwrite64") && index(line, "<" card "/") && match(line, /= [0-9]+$/))
           bytes += substr(line, RSTART + 2)
       }
-      END { printf "%d %d %d %d %d %d\n", calls, fsyncs, whole, ranges, bytes, insns }' "$work/trace"
+      END { printf "%d %d %d %d %d %d ", calls, fsyncs, whole, ranges, bytes, insns }' "$work/trace"
+    card "$state"
+    strace -f -qq -e inject=syncfs:error=ENOSYS -o "$work/trace" "$program" run "$work/card" "$call" >/dev/null
+    awk '/^[0-9]* *(fsync|fdatasync|sync)\(/ && !/= -1/ { n++ } END { print n + 0 }' "$work/trace"
   else
     card "$state"
     (cd "$work" && "${runner[@]}" -strace "$program" run "$work/card" "$call" >/dev/null 2>"$work/trace")
@@ -107,7 +113,7 @@ counts() {
         if (name == "write" && $2 !~ /^write\([012],/ && match($0, /= [0-9]+$/))
           bytes += substr($0, RSTART + 2)
       }
-      END { printf "%d %d %d %d %d %d\n", calls, fsyncs, whole, ranges, bytes, insns }' "$work/trace"
+      END { printf "%d %d %d %d %d %d -1\n", calls, fsyncs, whole, ranges, bytes, insns }' "$work/trace"
   fi
 }
 
@@ -121,13 +127,14 @@ for entry in "${calls[@]}"; do
   read -r -a got <<<"$(counts "$call" "$state")"
   if [ "$call" = open ]; then
     # Opening itself, less the process with no kit call at all: shown whole.
-    base=(0 0 0 0 0 0)
+    base=(0 0 0 0 0 0 0)
   elif [ "$state" = empty ]; then
     base=("${open_empty[@]}")
   else
     base=("${open_described[@]}")
   fi
+  old_kernel=$([ "$side" = host ] && echo $((got[6] - base[6])) || echo "(host)")
   for k in 0 1 2 3 4 5; do got[k]=$((got[k] - base[k])); done
-  printf '%-24s %-10s %8d %6d %11d %10d %12d %8d %14d\n' "$call" "$state" "${got[0]}" "${got[1]}" "${got[2]}" \
-    "${got[3]}" $((got[1] + got[2])) "${got[4]}" "${got[5]}"
+  printf '%-24s %-10s %8d %6d %11d %10d %12s %8d %14d\n' "$call" "$state" "${got[0]}" "${got[1]}" "${got[2]}" \
+    "${got[3]}" "$old_kernel" "${got[4]}" "${got[5]}"
 done

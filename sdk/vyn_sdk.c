@@ -1249,12 +1249,12 @@ static void unlockGame(int fd)
  * replaced is held open so that its clusters stay taken, and the whole
  * card is synced once (syncCard), which fills in the moved entries; the
  * replaced files are let go after it, and their clusters go free with the
- * next sync. The files that items use (texts, pictures, title) are renamed
- * and synced before the items that use them (vyn.dat, with the summary
- * that counts it), so a cut never leaves items whose texts are missing.
- * On the console's 2.6.24 an award is then two syncs of the card (the
- * folder's fsync and sync()), a change of items and of other files
- * three. */
+ * next sync. The files that items use (texts, pictures, title) go so
+ * before the items that use them (vyn.dat, with the summary that counts
+ * it), as a group of their own, so a cut never leaves items whose texts
+ * are missing. On the console's 2.6.24 an award is then two syncs of the
+ * card (the folder's fsync and sync()), a change of items and of other
+ * files four. */
 
 /* Syncs the whole card: syncfs and a flush, which Linux's FAT leaves out of
  * syncfs (a fsync of the folder open as fd). A kernel without syncfs
@@ -1371,14 +1371,38 @@ static int holdsItems(const char* name)
     return strcmp(name, "vyn.dat") == 0 || strcmp(name, "vyn.summary") == 0;
 }
 
-/* Renames the temporaries of list's changed files over their names (items
- * when items, else the others), holding each replaced file open, and syncs
- * the whole card. 1 when something was renamed; -1 on failure, with the
- * detail set. */
-static int renameOver(const VynGame* game, EditList* list, int folder, int items)
+/* Writes one group of list's changed files (items when items, else the
+ * others): the temporaries and their bytes; a fsync (of the marker's
+ * folder when the marker is new, else of the game's), which writes the
+ * allocation table and flushes; the renames, holding each replaced file
+ * open; the whole card. The group's temporaries are made only now: the
+ * whole card's sync of a group before would fill in their entries. 1 when
+ * something was written; 0 when the group had nothing; -1 on failure, with
+ * the detail set. */
+static int replaceGroup(const VynGame* game, EditList* list, int folder, int items, const char* newMarker)
 {
     size_t i;
-    int renamed = 0;
+    int any = 0;
+    for (i = 0; i < list->count; ++i) {
+        Edit* e = &list->edits[i];
+        if (!e->changed || holdsItems(e->name) != items)
+            continue;
+        if (!writeTemporary(e->temporary, e->bytes, e->size)) {
+            int why = errno;
+            setDetail("cannot write ", e->temporary, "", why);
+            addSecondWriterHint(why);
+            removeTemporaries(list, list->count);
+            return -1;
+        }
+        any = 1;
+    }
+    if (!any)
+        return 0;
+    if ((newMarker ? syncFolderOf(newMarker) : fsync(folder)) != 0) {
+        setDetail("cannot write ", game->gamePath, " to the card", errno);
+        removeTemporaries(list, list->count);
+        return -1;
+    }
     for (i = 0; i < list->count; ++i) {
         Edit* e = &list->edits[i];
         if (!e->changed || holdsItems(e->name) != items)
@@ -1393,13 +1417,12 @@ static int renameOver(const VynGame* game, EditList* list, int folder, int items
             syncCard(folder);
             return -1;
         }
-        renamed = 1;
     }
-    if (renamed && syncCard(folder) != 0) {
+    if (syncCard(folder) != 0) {
         setDetail("cannot write ", game->gamePath, " to the card", errno);
         return -1;
     }
-    return renamed;
+    return 1;
 }
 
 /* Writes every changed file of list as one change. */
@@ -1407,7 +1430,7 @@ static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
 {
     char* marker;
     size_t i;
-    int fd, markerMade = 0, synced;
+    int fd, markerMade = 0, written;
     for (i = 0; i < list->count; ++i) {
         Edit* e = &list->edits[i];
         if (!e->changed)
@@ -1418,7 +1441,7 @@ static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
             return VynErrorOutOfMemory;
     }
     /* The marker first: from then on VYN recounts the profile whatever a
-     * cut leaves. Made with the temporaries, and on the card with them,
+     * cut leaves. Made before the temporaries, and on the card with them,
      * before any rename. */
     marker = joined(game->profilePath, "update", "");
     if (!marker)
@@ -1435,27 +1458,12 @@ static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
             markerMade = 1;
         }
     }
-    for (i = 0; i < list->count; ++i) {
-        Edit* e = &list->edits[i];
-        if (e->changed && !writeTemporary(e->temporary, e->bytes, e->size)) {
-            int why = errno;
-            setDetail("cannot write ", e->temporary, "", why);
-            addSecondWriterHint(why);
-            removeTemporaries(list, i);
-            free(marker);
-            return VynErrorWrite;
-        }
-    }
-    /* Any folder's fsync writes the whole allocation table and flushes; the
-     * marker's folder is the one that has a new entry to write. */
-    synced = markerMade ? syncFolderOf(marker) : fsync(folder);
+    /* The files the items use, then the items. */
+    written = replaceGroup(game, list, folder, 0, markerMade ? marker : 0);
+    if (written >= 0)
+        written = replaceGroup(game, list, folder, 1, markerMade && written == 0 ? marker : 0);
     free(marker);
-    if (synced != 0) {
-        setDetail("cannot write ", game->gamePath, " to the card", errno);
-        removeTemporaries(list, list->count);
-        return VynErrorWrite;
-    }
-    if (renameOver(game, list, folder, 0) < 0 || renameOver(game, list, folder, 1) < 0)
+    if (written < 0)
         return VynErrorWrite;
     /* Only now the replaced files go (freeEdits lets go of any left). */
     for (i = 0; i < list->count; ++i) {

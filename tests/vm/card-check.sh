@@ -24,13 +24,21 @@ read_out() {
 # a folder's first entries missing.
 fsck_ok() {
   fsck.fat -n "$1" > "$2" 2>&1 && return 0
-  # The unmount writes the boot sector's clean flag and the FSInfo sector in
-  # one flush; a card that kept the first and lost the second has a clean
-  # flag beside a stale free count. Linux recounts without `usefree`, and
-  # its 2.6.24 sets no flag at all, so the count is a hint there too.
+  # The unmount writes the boot sector's clean flag in one flush with what
+  # was still waiting: the FSInfo sector, and the allocation table's sectors
+  # that free the clusters of files let go since the last sync (a file
+  # replaced or removed is held until its entry is on the card, and its
+  # clusters go free with the next sync, here the unmount's). A card that
+  # kept the flag and lost those has a clean flag beside a stale free count,
+  # clusters nobody uses and a second table not yet like the first: what a
+  # cut leaves at worst anywhere else too. Linux recounts without
+  # `usefree`, and its 2.6.24 sets no flag at all, so the count is a hint
+  # there too.
   if ! grep -q 'Dirty bit is set' "$2"; then
     grep -v -e '^fsck.fat' -e '^Free cluster summary wrong ([0-9]* vs. really [0-9]*)$' \
       -e '^  Auto-correcting.$' -e 'Leaving filesystem unchanged' -e '^$' -e 'files, .* clusters$' \
+      -e '^Reclaimed [0-9]* unused clusters\? ([0-9]* bytes)\( in [0-9]* chains\?\)\?\.$' \
+      -e '^FATs differ but appear to be intact\.' -e '^ *Using first FAT\.$' \
       "$2" | grep -q . && return 1
     return 0
   fi
