@@ -1,7 +1,27 @@
-# How a card left by a power cut is judged, for the console double's power
-# cuts (tests/vm/cuts.sh) and its crash states (tests/vm/crash-states.sh).
-# Sourced; check_card reads $pathdir/old, $pathdir/new and
-# $pathdir/snapshot, and runs $host_card and $host_driver.
+# How the card before a write path is made, and how a card left by a power
+# cut is judged, for the console double's power cuts (tests/vm/cuts.sh) and
+# its crash states (tests/vm/crash-states.sh). Sourced; card_before reads
+# $work/card-folder and $work/picture.bmp and needs vm_fail
+# (tests/vm/vm.sh) and description (tests/crash/crash_game.sh); check_card
+# reads $pathdir/old, $pathdir/new and $pathdir/snapshot; both run
+# $host_driver, check_card $host_card too.
+
+# card_before PATHDIR PATH: the card before PATH, in PATHDIR/folder: the
+# package and the demo card as the path wants it (how: PATHDIR/prepare.txt),
+# and the cut/ folder the kit's and the card tool's paths take their
+# descriptions and picture from. VYN's snapshot of the card's profiles and
+# games, which the next start is checked against, goes to PATHDIR/snapshot.
+card_before() {
+  local pathdir=$1 path=$2 folder=$1/folder
+  cp -a "$work/card-folder" "$folder"
+  "$host_driver" prepare "$folder/vyn" "$path" > "$pathdir/prepare.txt" 2>&1 ||
+    vm_fail "vyn-crash-driver cannot prepare $path: $(head -2 "$pathdir/prepare.txt")"
+  "$host_driver" snapshot "$folder/vyn" > "$pathdir/snapshot"
+  mkdir -p "$folder/cut"
+  description newgame > "$folder/cut/new.json"
+  description mazerun > "$folder/cut/replace.json"
+  cp "$work/picture.bmp" "$folder/cut/"
+}
 
 # Reads the card's vyn/ folder out of IMAGE into FOLDER with mtools.
 read_out() {

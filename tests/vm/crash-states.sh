@@ -85,14 +85,7 @@ for card in "${cards[@]}"; do
     # The card before the path, as tests/vm/cuts.sh makes it; the snapshot
     # of its profiles and games rides along for the next starts inside.
     folder=$pathdir/folder
-    cp -a "$work/card-folder" "$folder"
-    "$host_driver" prepare "$folder/vyn" "$path" > "$pathdir/prepare.txt" 2>&1 ||
-      vm_fail "vyn-crash-driver cannot prepare $path: $(head -2 "$pathdir/prepare.txt")"
-    "$host_driver" snapshot "$folder/vyn" > "$pathdir/snapshot"
-    mkdir -p "$folder/cut"
-    description newgame > "$folder/cut/new.json"
-    description mazerun > "$folder/cut/replace.json"
-    cp "$work/picture.bmp" "$folder/cut/"
+    card_before "$pathdir" "$path"
     cp "$pathdir/snapshot" "$folder/cut/snapshot"
     vm_card "$pathdir/before.img" "$folder" "$card"
     read_out "$pathdir/before.img" "$pathdir/old-read" || vm_fail "$card: mtools cannot read the card made"

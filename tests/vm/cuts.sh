@@ -83,14 +83,7 @@ for path in "${paths[@]}"; do
   mkdir -p "$pathdir"
   # The card before the path: the package, the demo card as the path wants it.
   folder=$pathdir/folder
-  cp -a "$work/card-folder" "$folder"
-  "$host_driver" prepare "$folder/vyn" "$path" > "$pathdir/prepare.txt" 2>&1 ||
-    vm_fail "vyn-crash-driver cannot prepare $path: $(head -2 "$pathdir/prepare.txt")"
-  "$host_driver" snapshot "$folder/vyn" > "$pathdir/snapshot"
-  mkdir -p "$folder/cut"
-  description newgame > "$folder/cut/new.json"
-  description mazerun > "$folder/cut/replace.json"
-  cp "$work/picture.bmp" "$folder/cut/"
+  card_before "$pathdir" "$path"
   cp -a "$folder/vyn" "$pathdir/old"
   vm_card "$pathdir/before.img" "$folder" "$card"
   # fsck.fat and mcopy see the card as made: the reference for "old".
