@@ -200,19 +200,28 @@ kill_check() {
     fail "kill: the menu did not come back in portrait after VYN was killed"
 }
 
+# check_inside CHECK SECONDS: the check CHECK inside the double, on a card
+# of its own (the package and the demo card) in $work/CHECK.img, its run in
+# $work/CHECK; SECONDS at the most. A status other than 0 fails it, with the
+# console log's last lines, and so does each "@error" line of the check.
+check_inside() {
+  local check=$1 run=$work/$1
+  vm_card "$work/$check.img" "$work/card-folder"
+  vm_start "$run" "$check" "$work/$check.img"
+  vm_serve "$2"
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "$check: the check inside ended with status $status"; show_log "$run" 30; }
+  if grep -a -q '^@error' "$run/console.log"; then
+    fail "$check: $(grep -a '^@error' "$run/console.log" | tr -d '\r' | sed 's/^@error //' | tr '\n' ';')"
+  fi
+}
+
 # The picture of the display at VYN's first screen under each way of
 # showing it, against the host build's first screen.
 display_check() {
   local run=$work/display
   reference_walk
-  vm_card "$work/display.img" "$work/card-folder"
-  vm_start "$run" display "$work/display.img"
-  vm_serve 900
-  local status=$?
-  [ "$status" -eq 0 ] || { fail "display: the check inside ended with status $status"; show_log "$run" 30; }
-  if grep -a -q '^@error' "$run/console.log"; then
-    fail "display: $(grep -a '^@error' "$run/console.log" | tr -d '\r' | sed 's/^@error //' | tr '\n' ';')"
-  fi
+  check_inside display 900
   local want=$work/host-screens/01-card.bmp shots=$run/shots out
   [ -f "$want" ] || { fail "display: the host build's walk drew no first screen"; return; }
   # Each way, in the order of the runs, and how its picture must stand.
@@ -252,14 +261,7 @@ display_check() {
 # The probe's display choices as the player confirms them.
 probe_check() {
   local run=$work/probe
-  vm_card "$work/probe.img" "$work/card-folder"
-  vm_start "$run" probe "$work/probe.img"
-  vm_serve 1500
-  local status=$?
-  [ "$status" -eq 0 ] || { fail "probe: the check inside ended with status $status"; show_log "$run" 30; }
-  if grep -a -q '^@error' "$run/console.log"; then
-    fail "probe: $(grep -a '^@error' "$run/console.log" | tr -d '\r' | sed 's/^@error //' | tr '\n' ';')"
-  fi
+  check_inside probe 1500
   tr -d '\r' < "$run/console.log" | grep -a '^@probe' | sed 's/^@/    /'
 }
 
