@@ -12,6 +12,7 @@
  * and two languages, a picture for every item and an icon. */
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "sdk/vyn_sdk.h"
@@ -155,6 +156,10 @@ int main(int argc, char** argv)
     if (r != VynOk)
         return fail("open", r);
     r = call(game, argv[3]);
+    /* A mark in the trace between the call and the close, whose syncs the
+     * bench counts apart. */
+    if (write(2, "", 0) < 0)
+        return 1;
     vynCloseGame(game);
     return r == VynOk ? 0 : fail(argv[3], r);
 }

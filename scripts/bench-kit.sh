@@ -67,7 +67,8 @@ card() {  # state: a fresh card in $work/card
   cp -a "$work/$1" "$work/card"
 }
 
-# counts CALL STATE: "syscalls fsyncs wholesyncs bytesyncs bytes instructions old-kernel-syncs"
+# counts CALL STATE: "syscalls fsyncs wholesyncs bytesyncs bytes instructions
+# old-kernel-syncs old-kernel-syncs-at-close"
 counts() {
   local call=$1 state=$2
   if [ "$side" = host ]; then
@@ -82,6 +83,8 @@ counts() {
         line = $0; sub(/^[0-9]+ +/, "", line)
         name = substr(line, 1, index(line, "(") - 1)
         calls++
+        if (line ~ /^write\(2[<,].*, 0\) += 0$/) closing = 1
+        if (closing) next
         if (name == "fsync" || name == "fdatasync") fsyncs++
         if (name == "syncfs" || name == "sync") whole++
         if (name ~ /^sync_file_range/) ranges++
@@ -91,7 +94,9 @@ counts() {
       END { printf "%d %d %d %d %d %d ", calls, fsyncs, whole, ranges, bytes, insns }' "$work/trace"
     card "$state"
     strace -f -qq -e inject=syncfs:error=ENOSYS -o "$work/trace" "$program" run "$work/card" "$call" >/dev/null
-    awk '/^[0-9]* *(fsync|fdatasync|sync)\(/ && !/= -1/ { n++ } END { print n + 0 }' "$work/trace"
+    awk '/^[0-9]* *write\(2,.*, 0\) += 0$/ { closing = 1 }
+         /^[0-9]* *(fsync|fdatasync|sync)\(/ && !/= -1/ { n[closing + 0]++ }
+         END { print n[0] + 0, n[1] + 0 }' "$work/trace"
   else
     card "$state"
     (cd "$work" && "${runner[@]}" -strace "$program" run "$work/card" "$call" >/dev/null 2>"$work/trace")
@@ -104,22 +109,23 @@ counts() {
     # is its descriptor, which the card's files hold from 3 on. qemu names
     # not ARM's sync_file_range2 (341).
     awk -v insns="$insns" '
-      /^[0-9]+ Unknown syscall 341$/ { calls++; ranges++ }
-      /^[0-9]+ [a-z_0-9]+\(/ {
+      /^[0-9]+ Unknown syscall 341$/ && !closing { calls++; ranges++ }
+      /^[0-9]+ [a-z_0-9]+\(/ && !closing {
         name = $2; sub(/\(.*/, "", name)
+        if ($2 ~ /^write\(2,/ && $0 ~ /,0\) = 0$/) { closing = 1; next }
         calls++
         if (name == "fsync" || name == "fdatasync") fsyncs++
         if (name == "syncfs" || name == "sync") whole++
         if (name == "write" && $2 !~ /^write\([012],/ && match($0, /= [0-9]+$/))
           bytes += substr($0, RSTART + 2)
       }
-      END { printf "%d %d %d %d %d %d -1\n", calls, fsyncs, whole, ranges, bytes, insns }' "$work/trace"
+      END { printf "%d %d %d %d %d %d -1 -1\n", calls, fsyncs, whole, ranges, bytes, insns }' "$work/trace"
   fi
 }
 
 echo "Each kit call ($side$([ "$side" = arm ] && echo ", ARM926 under qemu")), less a run that only opens the game:"
-printf '%-24s %-10s %8s %6s %11s %10s %12s %8s %14s\n' call card syscalls fsync "whole syncs" "byte syncs" \
-  "2.6.24 syncs" bytes instructions
+printf '%-24s %-10s %8s %6s %11s %10s %12s %8s %8s %14s\n' call card syscalls fsync "whole syncs" "byte syncs" \
+  "2.6.24 syncs" "at close" bytes instructions
 read -r -a open_described <<<"$(counts open described)"
 read -r -a open_empty <<<"$(counts open empty)"
 for entry in "${calls[@]}"; do
@@ -127,14 +133,15 @@ for entry in "${calls[@]}"; do
   read -r -a got <<<"$(counts "$call" "$state")"
   if [ "$call" = open ]; then
     # Opening itself, less the process with no kit call at all: shown whole.
-    base=(0 0 0 0 0 0 0)
+    base=(0 0 0 0 0 0 0 0)
   elif [ "$state" = empty ]; then
     base=("${open_empty[@]}")
   else
     base=("${open_described[@]}")
   fi
   old_kernel=$([ "$side" = host ] && echo $((got[6] - base[6])) || echo "(host)")
+  at_close=$([ "$side" = host ] && echo $((got[7] - base[7])) || echo "(host)")
   for k in 0 1 2 3 4 5; do got[k]=$((got[k] - base[k])); done
-  printf '%-24s %-10s %8d %6d %11d %10d %12s %8d %14d\n' "$call" "$state" "${got[0]}" "${got[1]}" "${got[2]}" \
-    "${got[3]}" "$old_kernel" "${got[4]}" "${got[5]}"
+  printf '%-24s %-10s %8d %6d %11d %10d %12s %8s %8d %14d\n' "$call" "$state" "${got[0]}" "${got[1]}" "${got[2]}" \
+    "${got[3]}" "$old_kernel" "$at_close" "${got[4]}" "${got[5]}"
 done

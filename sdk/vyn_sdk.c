@@ -1151,6 +1151,7 @@ struct VynGame {
     char* profilePath; /* data root + profile folder + "/" */
     char* gamePath;    /* profilePath + game folder + "/" */
     int collecting;    /* between vynBeginChanges and vynWriteChanges */
+    int freesPending;  /* files replaced and let go since the last sync */
     Change* changes;
     size_t count;
     size_t capacity;
@@ -1426,7 +1427,7 @@ static int replaceGroup(const VynGame* game, EditList* list, int folder, int ite
 }
 
 /* Writes every changed file of list as one change. */
-static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
+static VynResult replaceFiles(VynGame* game, EditList* list, int folder)
 {
     char* marker;
     size_t i;
@@ -1465,12 +1466,16 @@ static VynResult replaceFiles(const VynGame* game, EditList* list, int folder)
     free(marker);
     if (written < 0)
         return VynErrorWrite;
-    /* Only now the replaced files go (freeEdits lets go of any left). */
+    /* Only now the replaced files go (freeEdits lets go of any left). The
+     * fsync that began this change wrote the frees of the one before; this
+     * change's go with the next, or with vynCloseGame. */
+    game->freesPending = 0;
     for (i = 0; i < list->count; ++i) {
         Edit* e = &list->edits[i];
         if (e->held >= 0) {
             close(e->held);
             e->held = -1;
+            game->freesPending = 1;
         }
     }
     return VynOk;
@@ -2236,6 +2241,17 @@ void vynCloseGame(VynGame* game)
 {
     if (!game)
         return;
+    /* The clusters of the files the last change replaced go free on the
+     * card now, not with the kernel's write-back seconds later: a console
+     * switched off after a game's last award would keep them taken by no
+     * name. */
+    if (game->freesPending) {
+        int folder = open(game->gamePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
+    }
     dropChanges(game);
     free(game->profilePath);
     free(game->gamePath);

@@ -162,6 +162,10 @@ VynResult vynReadActiveProfile(const char* dataRoot, char* name, size_t nameSize
  * items, keeping its favourite score. VynErrorNoCard when dataRoot is not
  * there at all. */
 VynResult vynOpenGame(const char* dataRoot, const char* profile, const char* gameFolder, VynGame** game);
+/* Frees the handle. After a change that replaced files it syncs the game's
+ * folder once, so that the clusters of the files replaced go free on the
+ * card (a pause like one sync: close the game when the game ends, not in
+ * the middle of play). */
 void vynCloseGame(VynGame* game);
 
 /* The record folder's path, ending in "/"; "" for a null handle. Valid until
