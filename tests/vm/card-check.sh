@@ -6,6 +6,24 @@
 # reads $pathdir/old, $pathdir/new and $pathdir/snapshot; both run
 # $host_driver, check_card $host_card too.
 
+# cut_builds [FILE...]: the programs the cut cards need, from WIZBUILD and
+# WIZHOSTBUILD (default build-wiz and build-wiz-host, made by `make
+# console`): sets $wiz, $host, the host's card tool and write-path driver
+# ($host_card, $host_driver) and the ARM one ($arm_driver). Each of them,
+# each FILE (below $host) and the package's card tool in $work's card
+# folder must be there, or vm_fail names the first one missing.
+cut_builds() {
+  wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
+  host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
+  host_card=$host/runtime/vyn-card
+  host_driver=$host/tests/arm/vyn-crash-driver
+  arm_driver=$wiz/tests/arm/vyn-crash-driver
+  local f
+  for f in "$host_card" "$host_driver" "${@/#/$host/}" "$arm_driver" "$work/card-folder/game/vyn/vyn-card"; do
+    [ -x "$f" ] || vm_fail "$f is missing: run 'make console' first"
+  done
+}
+
 # card_before PATHDIR PATH: the card before PATH, in PATHDIR/folder: the
 # package and the demo card as the path wants it (how: PATHDIR/prepare.txt),
 # and the cut/ folder the kit's and the card tool's paths take their

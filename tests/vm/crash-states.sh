@@ -29,15 +29,8 @@ cd "$(dirname "$0")/../.."
 . tests/vm/vm.sh
 . tests/crash/crash_game.sh
 . tests/vm/card-check.sh
-wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
-host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
-host_card=$host/runtime/vyn-card
-host_driver=$host/tests/arm/vyn-crash-driver
+cut_builds tests/arm/replay/vyn-crash-states
 states_tool=$host/tests/arm/replay/vyn-crash-states
-arm_driver=$wiz/tests/arm/vyn-crash-driver
-for f in "$host_card" "$host_driver" "$states_tool" "$arm_driver" "$work/card-folder/game/vyn/vyn-card"; do
-  [ -x "$f" ] || vm_fail "$f is missing: run 'make console' first"
-done
 all_up_to=${VYN_VM_STATES_ALL:-8}
 sample=${VYN_VM_STATES_SAMPLE:-64}
 every=${VYN_VM_STATES_EVERY:-1}

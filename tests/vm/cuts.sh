@@ -33,14 +33,7 @@ cd "$(dirname "$0")/../.."
 . tests/vm/vm.sh
 . tests/crash/crash_game.sh
 . tests/vm/card-check.sh
-wiz=$(realpath -m "${WIZBUILD:-build-wiz}")
-host=$(realpath -m "${WIZHOSTBUILD:-build-wiz-host}")
-host_card=$host/runtime/vyn-card
-host_driver=$host/tests/arm/vyn-crash-driver
-arm_driver=$wiz/tests/arm/vyn-crash-driver
-for f in "$host_card" "$host_driver" "$arm_driver" "$work/card-folder/game/vyn/vyn-card"; do
-  [ -x "$f" ] || vm_fail "$f is missing: run 'make console' first"
-done
+cut_builds
 cuts=${VYN_VM_CUTS:-30}
 window_cuts=${VYN_VM_WINDOW_CUTS:-10}
 seed=${VYN_VM_SEED:-1}
