@@ -67,15 +67,6 @@ const State states[] = {State::WholeLeftover, State::PartialLeftover, State::Bot
                         State::LinkOut,       State::DanglingLink,    State::Oversized,
                         State::CutShort};
 
-RecordItem item(int32_t number, int32_t points, bool achieved)
-{
-    RecordItem i;
-    i.number = number;
-    i.points = points;
-    i.achieved = achieved ? 1 : 0;
-    return i;
-}
-
 std::string texts(const std::vector<std::string>& titles)
 {
     std::string bytes;
@@ -147,7 +138,7 @@ protected:
     // A game as the kit leaves it, and valid in every file.
     std::string wholeBytes(const std::string& file) const
     {
-        const std::vector<RecordItem> items = {item(1, 10, true), item(2, 20, false), item(3, 30, false)};
+        const std::vector<RecordItem> items = {itemOf(1, 10, true), itemOf(2, 20, false), itemOf(3, 30, false)};
         if (file == "vyn.dat")
             return encodeRecordItems(items);
         if (file == "vyn.summary")
@@ -327,7 +318,7 @@ protected:
     }
     GameSummary gameSummary() const
     {
-        return countRecordItems({item(1, 10, true), item(2, 20, false), item(3, 30, false)}, 4);
+        return countRecordItems({itemOf(1, 10, true), itemOf(2, 20, false), itemOf(3, 30, false)}, 4);
     }
     std::string pathOf(const std::string& file) const
     {

@@ -33,20 +33,11 @@ const CardState cardStates[] = {
     {"empty .new", false, "empty", "nothing"},
 };
 
-RecordItem item(int32_t number, int32_t points, bool achieved)
-{
-    RecordItem i;
-    i.number = number;
-    i.points = points;
-    i.achieved = achieved ? 1 : 0;
-    return i;
-}
-
 // The items and summary of the game before the cut (the file) and the ones
 // being written (the leftover): three items, the first achieved, favourite
 // score 7, against two unachieved items and score 5.
-const std::vector<RecordItem> newItems = {item(1, 10, true), item(2, 20, false), item(3, 30, false)};
-const std::vector<RecordItem> oldItems = {item(1, 10, false), item(2, 20, false)};
+const std::vector<RecordItem> newItems = {itemOf(1, 10, true), itemOf(2, 20, false), itemOf(3, 30, false)};
+const std::vector<RecordItem> oldItems = {itemOf(1, 10, false), itemOf(2, 20, false)};
 
 std::string leftoverBytes(const std::string& whole, const std::string& kind)
 {
@@ -163,8 +154,8 @@ TEST_F(CutLeftoverTest, AChangeTakesUpWhatTheReadersSaw)
         vynCloseGame(game);
         std::vector<RecordItem> defined = expected;
         if (defined.empty())
-            defined.push_back(item(1, 10, false));
-        defined.push_back(item(4, 40, false));
+            defined.push_back(itemOf(1, 10, false));
+        defined.push_back(itemOf(4, 40, false));
         EXPECT_TRUE(sameItems(parseRecordItems(readFile(gamePath() + "vyn.dat")), defined));
         const GameSummary summary = parseGameSummary(readFile(gamePath() + "vyn.summary"));
         EXPECT_EQ(summary.itemCount, int32_t(defined.size()));

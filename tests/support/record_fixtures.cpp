@@ -95,3 +95,12 @@ void RecordTest::makeGame(const std::string& name, const GameSummary& summary, b
     if (withDat)
         writeFile(P() + name + "/vyn.dat", "");
 }
+
+RecordItem itemOf(int32_t number, int32_t points, bool achieved)
+{
+    RecordItem i;
+    i.number = number;
+    i.points = points;
+    i.achieved = achieved ? 1 : 0;
+    return i;
+}

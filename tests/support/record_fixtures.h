@@ -41,3 +41,5 @@ protected:
 };
 
 GameSummary summaryOf(int32_t achieved, int32_t items, int32_t points, int32_t maxPoints, int32_t score);
+// An item of "vyn.dat", not secret.
+RecordItem itemOf(int32_t number, int32_t points, bool achieved);
