@@ -93,7 +93,7 @@ for trace in "$@"; do
       delete heldfor[pid, result()]
       if ($0 ~ /O_CREAT/) {
         changed("created " p)
-        made_file[pid, p] = "made"; entrysynced[pid, p] = ""
+        made_file[pid, p] = "made"; entrysynced[pid, p] = ""; written[pid] = p
       }
       next
     }
@@ -107,8 +107,8 @@ for trace in "$@"; do
       written[pid] = p
       next
     }
-    # qemu prints ARM sync_file_range2 with no arguments: it is the last
-    # file written.
+    # qemu prints ARM sync_file_range2 with no arguments: it is the file
+    # written (or made, for an empty one) last.
     call ~ /sync_file_range/ && (result() == "0" || result() == "?") {
       p = firstArg() == "?" ? written[pid] : path[pid, firstArg()]
       if ((pid, p) in made_file) made_file[pid, p] = "bytes"
