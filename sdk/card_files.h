@@ -51,9 +51,10 @@ int vynCardFileExists(const char* path, int whole);
 /* Writes size bytes to path so that a power cut leaves either the old file
  * or the new one: "<path>.new" in the same folder, created fresh (a
  * leftover is removed first, and a link planted at that name is never
- * followed), written, synced, renamed over path, and the folder synced.
- * VynOk; VynErrorWrite (path untouched, the temporary removed) when any step
- * fails; VynErrorOutOfMemory. */
+ * followed), written and its bytes synced, the folder synced (the
+ * allocation table), renamed over path, and path synced (see vyn_sdk.c).
+ * VynOk; VynErrorWrite when any step fails (before the rename: path
+ * untouched, the temporary removed); VynErrorOutOfMemory. */
 VynResult vynCardWrite(const char* path, const void* data, size_t size);
 
 /* Changes of a card's entries, each synced at once in the order a FAT card
@@ -67,11 +68,13 @@ int vynCardRemoveFolder(const char* path);                  /* rmdir */
 /* A new empty file (a marker), created fresh and never through a link. */
 int vynCardCreateEmpty(const char* path);
 /* Writes out everything the kernel holds for the file system that fd is
- * on, every changed entry filled in before any block is written (syncfs):
- * how a move to a new name made by a plain call (renameat) reaches a FAT
- * card. 0, or -1 (errno kept) when the kernel lacks the call (before
- * 2.6.39) or it failed; the caller then syncs the moved entry first and its
- * folders after. Not for a folder made: see vynCardMakeFolder. */
+ * on, every changed entry filled in before any block is written (syncfs),
+ * and then flushes the card's cache (a fsync of fd: Linux's FAT flushes
+ * with no syncfs): how a move to a new name made by a plain call
+ * (renameat) reaches a FAT card. 0, or -1 (errno kept) when the kernel
+ * lacks the call (before 2.6.39) or it failed; the caller then syncs the
+ * moved entry first and its folders after. Not for a folder made: see
+ * vynCardMakeFolder. */
 int vynCardSyncWhole(int fd);
 
 #ifdef __cplusplus
