@@ -157,7 +157,7 @@ boot_check() {
 # docs/console.md) must be among them. Other programs under the filter (the
 # menu VYN execs when it ends) are shown, not judged: they stand in for the
 # console's own.
-enosys_expected="statx clock_gettime64 syncfs"
+enosys_expected="statx clock_gettime64"
 enosys_check() {
   local run=$work/seccomp table=tests/arm/syscalls.table lines
   lines=$(tr -d '\r' < "$run/console.log" | grep -a '^@enosys')
