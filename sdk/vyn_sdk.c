@@ -612,7 +612,11 @@ static int syncBytesOnly(int fd)
  * there instead writes in block order, where the entry tends to come
  * before the new cluster; and the parent's sync is also what lets go of
  * the new folder's blocks, which until then are the parent's to sync,
- * not the new folder's own.
+ * not the new folder's own. The new cluster and the entry still go in the
+ * parent's one sync, before one flush: a card that reorders what it was
+ * sent between two flushes (or 2.6.24, which writes in block order) can
+ * keep the entry alone, and no call a program can make writes the two
+ * apart (docs/console.md).
  *
  * A file written whole (vynCardWrite; the kit's changes too) goes to a new
  * temporary "<name>.new" first. Its bytes alone are written out
