@@ -723,8 +723,8 @@ int vynCardMove(const char* from, const char* to)
 {
     struct stat st;
     int held = -1;
-    if (lstat(from, &st) == 0 && S_ISREG(st.st_mode) && lstat(to, &st) == 0 && S_ISREG(st.st_mode))
-        held = open(to, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (lstat(from, &st) == 0 && S_ISREG(st.st_mode))
+        held = holdReplaced(to);
     if (rename(from, to) != 0) {
         int saved = errno;
         if (held >= 0)
@@ -862,11 +862,7 @@ VynResult vynCardWrite(const char* path, const void* data, size_t size)
         unlink(temporary);
         errno = saved;
     }
-    if (held >= 0) {
-        int saved = errno;
-        close(held);
-        errno = saved;
-    }
+    letGo(held);
     free(temporary);
     return ok ? VynOk : VynErrorWrite;
 }
