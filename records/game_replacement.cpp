@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,18 +19,22 @@ namespace {
 // Not a profile ("vyn_" prefix), so nothing lists it.
 const char* const replacementFolderName = "vyn.replacing/";
 
+// In a built game's folder: every file of it is on the card.
+const char* const readyMarkName = "vyn.ready";
+
 std::string replacementFolder()
 {
     return app.dataRoot + replacementFolderName;
 }
 
-std::string readyFolder()
+// Where the tool's earlier versions moved a game built whole, and the old
+// game while the new one took its place.
+std::string legacyReadyFolder()
 {
     return replacementFolder() + "ready/";
 }
 
-// The games being replaced, kept until the new one is in its place.
-std::string keptFolder()
+std::string legacyKeptFolder()
 {
     return replacementFolder() + "old/";
 }
@@ -38,33 +44,145 @@ bool makeFolder(const std::string& path)
     return makeCardFolder(path, 0755) || isFolder(path);
 }
 
-// A game staged in one of the replacement's folders, for a player still on
-// the card.
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isRealFolder(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool endsWith(const std::string& text, const char* end)
+{
+    const std::string tail(end);
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A game staged in the replacement folder, for a player still on the card
+// (a player deleted since is left out: the game goes with the replacement
+// folder).
 struct StagedGame {
     std::string profile;
     std::string game;
-    std::string at;             // where it is staged
-    std::string profileFolder;  // the player's folder
-    std::string target;         // its place there
+    std::string at;             // the staged game's folder, with its slash
+    std::string profileFolder;  // the player's folder, with its slash
+    std::string target;         // the game's folder there, with its slash
 };
 
-// The games staged in folder (ready/ or old/, holding a folder per player).
-// A player deleted since is left out: the game goes with the replacement
-// folder.
+// The games staged in folder (one folder per player, one per game in it).
 std::vector<StagedGame> stagedGames(const std::string& folder)
 {
     std::vector<StagedGame> games;
     for (const std::string& profile : listFolder(folder)) {
         const std::string profileFolder = app.dataRoot + profile + "/";
-        if (!isFolder(profileFolder))
+        if (!isRealFolder(folder + profile) || !isFolder(profileFolder) || isBeingRemoved(profileFolder))
             continue;
         for (const std::string& game : listFolder(folder + profile + "/"))
-            games.push_back({profile, game, folder + profile + "/" + game, profileFolder, profileFolder + game});
+            if (isRealFolder(folder + profile + "/" + game))
+                games.push_back({profile, game, folder + profile + "/" + game + "/", profileFolder,
+                                 profileFolder + game + "/"});
     }
     return games;
 }
 
+// Copies a file whole; one that already holds the same bytes is left alone.
+bool copyFile(const std::string& from, const std::string& to)
+{
+    std::string bytes, there;
+    if (!readWholeFile(from, bytes))
+        return false;
+    if (isRegularFile(to) && readWholeFile(to, there) && there == bytes)
+        return true;
+    return writeFileAtomically(to, bytes);
+}
+
+// Copies a folder of a game's own that only the tool's earlier versions
+// staged, into to, which the game lacks.
+bool copyMissingFolder(const std::string& from, const std::string& to)
+{
+    if (!makeFolder(to))
+        return false;
+    bool ok = true;
+    for (const std::string& name : listFolder(from)) {
+        if (isRealFolder(from + name))
+            ok = copyMissingFolder(from + name + "/", to + name + "/") && ok;
+        else if (isRegularFile(from + name))
+            ok = copyFile(from + name, to + name) && ok;
+    }
+    return ok;
+}
+
+// Puts the staged game in its place, in the order a game's own change
+// takes (docs/record-format.md): the files the items use, then the summary
+// and the items, then the record files the staged game has not. True when
+// the game there is now the staged one.
+bool copyStagedGame(const StagedGame& staged)
+{
+    if (!leaveUpdateMarker(staged.profileFolder) || !makeFolder(staged.target))
+        return false;
+    std::vector<std::string> first, folders;
+    std::set<std::string> staging;
+    for (const std::string& name : listFolder(staged.at)) {
+        if (name == readyMarkName || endsWith(name, ".new"))
+            continue;
+        if (isRealFolder(staged.at + name)) {
+            folders.push_back(name);
+            continue;
+        }
+        if (!isRegularFile(staged.at + name))
+            continue;
+        // A game's own file (only the tool's earlier versions staged them):
+        // the one in place is the game's latest.
+        if (!isKitRecordFile(name)) {
+            if (!pathExists(staged.target + name) && !copyFile(staged.at + name, staged.target + name))
+                return false;
+            continue;
+        }
+        staging.insert(name);
+        if (name != "vyn.summary" && name != "vyn.dat")
+            first.push_back(name);
+    }
+    std::sort(first.begin(), first.end());
+    for (const char* last : {"vyn.summary", "vyn.dat"})
+        if (staging.count(last))
+            first.push_back(last);
+    for (const std::string& name : first)
+        if (!copyFile(staged.at + name, staged.target + name))
+            return false;
+    // A game's own folders the target lacks (a game the tool's earlier
+    // versions kept aside, going back).
+    for (const std::string& name : folders)
+        if (!isFolder(staged.target + name) && !copyMissingFolder(staged.at + name + "/", staged.target + name + "/"))
+            return false;
+    for (const std::string& name : listFolder(staged.target)) {
+        std::string base = name;
+        if (endsWith(base, ".new"))
+            base.resize(base.size() - 4);
+        if (isKitRecordFile(name) && !staging.count(base) && isRegularFile(staged.target + name) &&
+            !removeCardFile(staged.target + name))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool isKitRecordFile(std::string name)
+{
+    if (endsWith(name, ".new"))
+        name.resize(name.size() - 4);
+    if (name == "vyn.summary" || name == "vyn.title" || name == "vyn.lang" || name == "vyn.icon" ||
+        name == "vyn.dat" || name.compare(0, 9, "vyn.desc.") == 0)
+        return true;
+    if (name.size() != 3 || name.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int n = std::atoi(name.c_str());
+    return n >= 1 && n <= 50;
+}
 
 std::string replacementBuildRoot()
 {
@@ -82,49 +200,44 @@ bool prepareGameReplacement(const std::string& profile)
 
 bool commitGameReplacement(const std::string& profile, const std::string& game)
 {
-    const std::string target = readyFolder() + profile;
-    if (!makeFolder(readyFolder()) || !makeFolder(target))
-        return false;
-    // A cut in this move may lose the build: the old game stays, and the
-    // next attempt starts over.
-    return moveOnCard(replacementBuildRoot() + profile + "/" + game, target + "/" + game);
+    // Every file of the built game is on the card already: each was
+    // written whole, its entry synced.
+    const std::string mark = replacementBuildRoot() + profile + "/" + game + "/" + readyMarkName;
+    return createEmptyCardFile(mark) || isRegularFile(mark);
 }
 
 bool finishGameReplacements()
 {
-    struct stat st;
-    if (lstat(replacementFolder().c_str(), &st) != 0)
+    // A game whose folder a cut deletion left is removed first: a game
+    // replaced after that is a new one.
+    finishRemovals();
+    if (!pathExists(replacementFolder()))
         return true;
     bool done = true;
     // Only a real folder of the tool's is walked: a link at that name is
     // removed as a link, never followed into games from elsewhere.
-    const bool walked = S_ISDIR(st.st_mode);
-    for (const StagedGame& staged : walked ? stagedGames(readyFolder()) : std::vector<StagedGame>()) {
-        const std::string kept = keptFolder() + staged.profile + "/" + staged.game;
-        bool ok = leaveUpdateMarker(staged.profileFolder);
-        // The old game is kept aside (or, when one is kept already, the game
-        // there is one swapped in since and goes).
-        if (ok && pathExists(staged.target))
-            ok = pathExists(kept) ? removeMarkedFolder(staged.target, {"vyn.summary", "vyn.dat"})
-                                  : makeFolder(keptFolder()) && makeFolder(keptFolder() + staged.profile) &&
-                                        moveOnCard(staged.target, kept);
-        // A move between two folders changes two lists, which no order of
-        // syncs writes as one: a cut can leave the game at no name (its
-        // clusters nobody's), and then the old game, kept, goes back below.
-        if (!ok || !moveOnCard(staged.at, staged.target))
-            done = false;
+    if (isRealFolder(replacementFolder())) {
+        std::vector<StagedGame> ready = stagedGames(legacyReadyFolder());
+        for (const StagedGame& built : stagedGames(replacementBuildRoot()))
+            if (isRegularFile(built.at + readyMarkName))
+                ready.push_back(built);
+        // An old game an earlier version kept aside goes back when its place
+        // is empty with nothing ready for it (a cut lost the new one in its
+        // move).
+        for (const StagedGame& kept : stagedGames(legacyKeptFolder()))
+            if (!pathExists(kept.target) && !isFolder(legacyReadyFolder() + kept.profile + "/" + kept.game))
+                ready.push_back(kept);
+        for (const StagedGame& staged : ready)
+            if (!copyStagedGame(staged))
+                done = false;
+        // The mark goes first: a cut while the rest is removed leaves a game
+        // that is no longer ready, dropped with its folder next time.
+        for (const StagedGame& staged : ready)
+            if (done && isRegularFile(staged.at + readyMarkName) && !removeCardFile(staged.at + readyMarkName))
+                done = false;
     }
-    // A kept game whose place is empty with nothing ready for it: the new
-    // one was lost in its move, and the old one goes back.
-    for (const StagedGame& kept : walked ? stagedGames(keptFolder()) : std::vector<StagedGame>()) {
-        if (pathExists(kept.target) || pathExists(readyFolder() + kept.profile + "/" + kept.game))
-            continue;
-        if (!leaveUpdateMarker(kept.profileFolder) || !moveOnCard(kept.at, kept.target))
-            done = false;
-    }
-    // A game that could not be swapped in stays ready for the next try.
-    if (done)
-        removeTree(replacementFolder());
-    finishRemovals();
+    // A game that could not be copied stays ready for the next try.
+    if (done && !removeTree(replacementFolder()))
+        done = false;
     return done;
 }

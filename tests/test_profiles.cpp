@@ -213,29 +213,39 @@ TEST_F(CardTest, DiscoverySettlesAConfigLeftOverByACutSave)
     }
 }
 
-// A game replacement cut short: once the new game was built whole, the next
-// discovery swaps it in, wherever the old game was (still in place, kept
-// aside, or gone); when a cut lost the new game in its last move (on FAT a
-// move between folders can leave it at no name) the kept old one goes back;
-// a game only half built leaves the old one as it was. Nothing of the
-// replacement is left afterwards.
+// A game replacement cut short: once the new game was built whole (its
+// ready mark made), the next discovery copies it in, wherever the copy
+// stopped and whether or not the old game is still there: the new game's
+// files in, the old one's item files it has not removed, the game's own
+// files kept. A game only half built leaves the old one as it was. The
+// tool's earlier versions moved whole folders: a game they left in "ready"
+// is copied in, an old one they kept aside goes back when nothing took its
+// place. Nothing of the replacement is left afterwards.
 TEST_F(CardTest, DiscoveryFinishesAGameReplacementCutShort)
 {
     struct Case {
         const char* what;
-        const char* oldAt;  // where the old game is, or null
-        const char* newAt;  // where the new game is, or null
-        const char* expected;  // the game's vyn.title afterwards, "" for none
+        const char* oldAt;   // where the old game is, or null
+        const char* newAt;   // where the new game is, or null
+        bool ready;          // the new game carries the ready mark
+        bool copyStarted;    // the old game's title is the new one already
+        const char* expected;  // the game's vyn.title afterwards
+        bool picture;          // the old game's item picture is still there
+        bool ownFile;          // the game's own file is there
         bool marker;           // the totals counted again
     };
+    const char* const built = "vyn.replacing/building/vyn_p/g";
     const Case cases[] = {
-        {"ready, old game still there", "vyn_p/g", "vyn.replacing/ready/vyn_p/g", "title=New\r\n", true},
-        {"ready, old game kept aside", "vyn.replacing/old/vyn_p/g", "vyn.replacing/ready/vyn_p/g", "title=New\r\n",
-         true},
-        {"ready, old game gone", nullptr, "vyn.replacing/ready/vyn_p/g", "title=New\r\n", true},
-        {"new game in, old one kept", "vyn.replacing/old/vyn_p/g", "vyn_p/g", "title=New\r\n", false},
-        {"new game lost in its move", "vyn.replacing/old/vyn_p/g", nullptr, "title=Old\r\n", true},
-        {"still being built", "vyn_p/g", "vyn.replacing/building/vyn_p/g", "title=Old\r\n", false},
+        {"ready, old game still there", "vyn_p/g", built, true, false, "title=New\r\n", false, true, true},
+        {"ready, copy cut short", "vyn_p/g", built, true, true, "title=New\r\n", false, true, true},
+        {"ready, old game gone", nullptr, built, true, false, "title=New\r\n", false, false, true},
+        {"still being built", "vyn_p/g", built, false, false, "title=Old\r\n", true, true, false},
+        {"an earlier version's ready game", "vyn_p/g", "vyn.replacing/ready/vyn_p/g", false, false,
+         "title=New\r\n", false, true, true},
+        {"an earlier version's, new game in, old one kept", "vyn.replacing/old/vyn_p/g", "vyn_p/g", false, false,
+         "title=New\r\n", false, false, false},
+        {"an earlier version's, new game lost in its move", "vyn.replacing/old/vyn_p/g", nullptr, false, false,
+         "title=Old\r\n", true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,17 +257,28 @@ TEST_F(CardTest, DiscoveryFinishesAGameReplacementCutShort)
                 makeDir(at(path.substr(0, slash)));
             makeDir(at(path));
             writeFile(at(path + "/vyn.title"), title);
-            writeFile(at(path + "/vyn.dat"), "");
+            writeFile(at(path + "/vyn.dat"), title[6] == 'N' ? std::string(16, 'n') : std::string(16, 'o'));
         };
-        if (c.oldAt)
-            place(c.oldAt, "title=Old\r\n");
+        if (c.oldAt) {
+            place(c.oldAt, c.copyStarted ? "title=New\r\n" : "title=Old\r\n");
+            writeFile(at(std::string(c.oldAt) + "/001"), "old picture");
+            writeFile(at(std::string(c.oldAt) + "/save.dat"), "level 7");
+        }
         if (c.newAt)
             place(c.newAt, "title=New\r\n");
+        if (c.ready)
+            writeFile(at(std::string(c.newAt) + "/vyn.ready"), "");
 
         discoverProfiles();
         loadDiscoveredProfiles();
 
+        const bool isNew = c.expected[6] == 'N';
         EXPECT_EQ(readFile(at("vyn_p/g/vyn.title")), c.expected);
+        EXPECT_EQ(readFile(at("vyn_p/g/vyn.dat")), std::string(16, isNew ? 'n' : 'o'));
+        // The new game has no picture: the old one's goes with it.
+        EXPECT_EQ(fileExists(at("vyn_p/g/001")), c.picture);
+        EXPECT_EQ(fileExists(at("vyn_p/g/save.dat")), c.ownFile);
+        EXPECT_FALSE(fileExists(at("vyn_p/g/vyn.ready")));
         EXPECT_FALSE(fileExists(at("vyn.replacing")));
         EXPECT_FALSE(fileExists(at("vyn.removing")));
         EXPECT_EQ(fileExists(at("vyn_p/update")), c.marker);

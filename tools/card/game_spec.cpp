@@ -284,45 +284,6 @@ void writeGameRecords(VynGame* game, const GameSpec& spec, const std::string& wh
         check(vynSetFavouriteScore(game, spec.favouriteScore), where + ", favourite score");
 }
 
-// A file the kit writes in a game folder (or the temporary of one): what a
-// replacement leaves behind. Everything else in the folder is the game's own.
-bool isKitRecordFile(std::string name)
-{
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0)
-        name.resize(name.size() - 4);
-    if (name == "vyn.summary" || name == "vyn.title" || name == "vyn.lang" || name == "vyn.icon" ||
-        name == "vyn.dat" || name.compare(0, 9, "vyn.desc.") == 0)
-        return true;
-    if (name.size() != 3 || name.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const int n = std::atoi(name.c_str());
-    return n >= 1 && n <= 50;
-}
-
-// Copies the files and folders of from (a game folder) that the kit does not
-// write into to, so the replaced game keeps them. Links and other kinds of
-// entries are not followed and not copied.
-void copyGameOwnFiles(const std::string& from, const std::string& to, bool top)
-{
-    for (const std::string& name : listFolder(from)) {
-        if (top && isKitRecordFile(name))
-            continue;
-        const std::string source = from + name, target = to + name;
-        struct stat st;
-        if (lstat(source.c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            if (!makeCardFolder(target, 0755) && !isFolder(target))
-                throw CardError("cannot copy " + source + " into the replaced game");
-            copyGameOwnFiles(source + "/", target + "/", false);
-        } else if (S_ISREG(st.st_mode)) {
-            std::string bytes;
-            if (!readWholeFile(source, bytes) || !writeFileAtomically(target, bytes))
-                throw CardError("cannot copy " + source + " into the replaced game");
-        }
-    }
-}
-
 }  // namespace
 
 void writeGameSpec(const std::string& root, const std::string& profile, const GameSpec& spec, bool replace)
@@ -343,21 +304,23 @@ void writeGameSpec(const std::string& root, const std::string& profile, const Ga
         return;
     }
     // Only once the kit has accepted the names: the new game is built whole
-    // out of every listing, beside a copy of the files the game keeps of its
-    // own, then swapped in with renames. A cut at any moment leaves the old
-    // game or the new one.
+    // out of every listing, then copied into the game's folder file by file
+    // (the files the game keeps of its own stay). A cut at any moment leaves
+    // the old game, or a new one ready that the next start finishes.
     const std::string gamePath = vynGamePath(handle.game);
     const size_t profileStart = gamePath.rfind('/', gamePath.rfind('/', gamePath.size() - 2) - 1) + 1;
     const std::string profileName =
         gamePath.substr(profileStart, gamePath.rfind('/', gamePath.size() - 2) - profileStart);
     if (!prepareGameReplacement(profileName))
         throw CardError(where + ": cannot make room to build the new game in " + replacementBuildRoot());
-    GameHandle built;
-    check(vynOpenGame(replacementBuildRoot().c_str(), profileName.c_str(), spec.folder.c_str(), &built.game), where);
-    writeGameRecords(built.game, spec, where);
-    copyGameOwnFiles(gamePath, vynGamePath(built.game), true);
+    {
+        GameHandle built;
+        check(vynOpenGame(replacementBuildRoot().c_str(), profileName.c_str(), spec.folder.c_str(), &built.game),
+              where);
+        writeGameRecords(built.game, spec, where);
+    }
     if (!commitGameReplacement(profileName, spec.folder) || !finishGameReplacements())
-        throw CardError(where + ": cannot swap the new game in for the old one");
+        throw CardError(where + ": cannot put the new game in the old one's place");
 }
 
 void achieveItems(const std::string& root, const std::string& profile, const std::string& game,
