@@ -13,36 +13,29 @@
 #include "records/removal.h"
 #include "sdk/files.h"
 #include "sdk/record_import.h"
+#include "sdk/vyn_sdk.h"
 
 namespace {
 
-// Not a profile ("vyn_" prefix), so nothing lists it.
-const char* const replacementFolderName = "vyn.replacing/";
+// In a game's folder: the new game's record files, all in one.
+const char* const stagedFileName = "vyn.replace";
+// An empty file in the data root while a replacement is under way: the
+// next start looks into the games only then, not at every start.
+const char* const replacementNoteName = "vyn.replacements";
+// The folder the tool's earlier versions built and kept games in (not a
+// profile: no "vyn_" prefix, so nothing lists it).
+const char* const legacyFolderName = "vyn.replacing/";
 
-// In a built game's folder: every file of it is on the card.
-const char* const readyMarkName = "vyn.ready";
-
-std::string replacementFolder()
-{
-    return app.dataRoot + replacementFolderName;
-}
-
-// Where the tool's earlier versions moved a game built whole, and the old
-// game while the new one took its place.
-std::string legacyReadyFolder()
-{
-    return replacementFolder() + "ready/";
-}
-
-std::string legacyKeptFolder()
-{
-    return replacementFolder() + "old/";
-}
-
-bool makeFolder(const std::string& path)
-{
-    return makeCardFolder(path, 0755) || isFolder(path);
-}
+// "vyn.replace": a first line naming the form, then per file a line
+// "<name> <size>" and its bytes, then a last line "end".
+const char* const stagedHeader = "VYN replacement 1\n";
+const char* const stagedEnd = "end\n";
+// No file of the kit is larger than a picture.
+constexpr size_t maxStagedFileBytes = VYN_MAX_PICTURE_BYTES;
+// Files the kit writes into a game: 50 pictures, at most a few dozen others.
+constexpr size_t maxStagedFiles = 128;
+// So a file planted at the name is never read whole.
+constexpr size_t maxStagedBytes = maxStagedFiles * (maxStagedFileBytes + 64) + 64;
 
 bool isRegularFile(const std::string& path)
 {
@@ -56,117 +49,191 @@ bool isRealFolder(const std::string& path)
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool endsWith(const std::string& text, const char* end)
+bool endsWith(const std::string& text, const std::string& tail)
 {
-    const std::string tail(end);
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A game staged in the replacement folder, for a player still on the card
-// (a player deleted since is left out: the game goes with the replacement
-// folder).
-struct StagedGame {
-    std::string profile;
-    std::string game;
-    std::string at;             // the staged game's folder, with its slash
-    std::string profileFolder;  // the player's folder, with its slash
-    std::string target;         // the game's folder there, with its slash
-};
-
-// The games staged in folder (one folder per player, one per game in it).
-std::vector<StagedGame> stagedGames(const std::string& folder)
+// A record file name a staged game may carry: the kit's, no temporary.
+bool isStageableName(const std::string& name)
 {
-    std::vector<StagedGame> games;
-    for (const std::string& profile : listFolder(folder)) {
-        const std::string profileFolder = app.dataRoot + profile + "/";
-        if (!isRealFolder(folder + profile) || !isFolder(profileFolder) || isBeingRemoved(profileFolder))
-            continue;
-        for (const std::string& game : listFolder(folder + profile + "/"))
-            if (isRealFolder(folder + profile + "/" + game))
-                games.push_back({profile, game, folder + profile + "/" + game + "/", profileFolder,
-                                 profileFolder + game + "/"});
-    }
-    return games;
+    return isKitRecordFile(name) && !endsWith(name, ".new");
 }
 
-// Copies a file whole; one that already holds the same bytes is left alone.
-bool copyFile(const std::string& from, const std::string& to)
+std::string encodeStaged(const std::vector<ReplacementFile>& files)
 {
-    std::string bytes, there;
-    if (!readWholeFile(from, bytes))
+    std::string bytes = stagedHeader;
+    for (const ReplacementFile& file : files)
+        bytes += file.name + " " + std::to_string(file.bytes.size()) + "\n" + file.bytes;
+    return bytes + stagedEnd;
+}
+
+// The files of a "vyn.replace"; false for anything not in its form (not
+// written by stageGameReplacement), which is then never copied out.
+bool decodeStaged(const std::string& bytes, std::vector<ReplacementFile>& files)
+{
+    files.clear();
+    const std::string header = stagedHeader;
+    if (bytes.compare(0, header.size(), header) != 0)
         return false;
-    if (isRegularFile(to) && readWholeFile(to, there) && there == bytes)
-        return true;
-    return writeFileAtomically(to, bytes);
+    std::set<std::string> names;
+    size_t at = header.size();
+    while (bytes.compare(at, std::string::npos, stagedEnd) != 0) {
+        const size_t lineEnd = bytes.find('\n', at);
+        const size_t space = bytes.find(' ', at);
+        if (lineEnd == std::string::npos || space == std::string::npos || space > lineEnd ||
+            files.size() >= maxStagedFiles)
+            return false;
+        const std::string name = bytes.substr(at, space - at);
+        const std::string sizeText = bytes.substr(space + 1, lineEnd - space - 1);
+        if (!isStageableName(name) || !names.insert(name).second || sizeText.empty() || sizeText.size() > 7 ||
+            sizeText.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const size_t size = std::strtoul(sizeText.c_str(), nullptr, 10);
+        if (size > maxStagedFileBytes || size > bytes.size() - lineEnd - 1)
+            return false;
+        files.push_back({name, bytes.substr(lineEnd + 1, size)});
+        at = lineEnd + 1 + size;
+    }
+    return true;
 }
 
-// Copies a folder of a game's own that only the tool's earlier versions
-// staged, into to, which the game lacks.
+std::string replacementNote()
+{
+    return app.dataRoot + replacementNoteName;
+}
+
+// Writes bytes to path whole; a file that already holds them is left alone.
+bool putFile(const std::string& path, const std::string& bytes)
+{
+    std::string there;
+    if (isRegularFile(path) && readWholeFile(path, there) && there == bytes)
+        return true;
+    return writeFileAtomically(path, bytes);
+}
+
+// Makes the record files of the game in gameFolder those of files, in the
+// order a game's own change takes (docs/record-format.md): the files the
+// items use, then the summary and the items, then the record files files
+// has not removed. The player's totals are counted again. True when done.
+bool putGame(const std::string& profileFolder, const std::string& gameFolder, std::vector<ReplacementFile> files)
+{
+    if (!leaveUpdateMarker(profileFolder))
+        return false;
+    const auto rank = [](const std::string& name) { return name == "vyn.summary" ? 1 : name == "vyn.dat" ? 2 : 0; };
+    std::stable_sort(files.begin(), files.end(), [&](const ReplacementFile& a, const ReplacementFile& b) {
+        return rank(a.name) != rank(b.name) ? rank(a.name) < rank(b.name) : a.name < b.name;
+    });
+    std::set<std::string> names;
+    for (const ReplacementFile& file : files) {
+        if (!putFile(gameFolder + file.name, file.bytes))
+            return false;
+        names.insert(file.name);
+    }
+    for (const std::string& name : listFolder(gameFolder)) {
+        std::string base = name;
+        if (endsWith(base, ".new"))
+            base.resize(base.size() - 4);
+        if (isKitRecordFile(name) && !names.count(base) && isRegularFile(gameFolder + name) &&
+            !removeCardFile(gameFolder + name))
+            return false;
+    }
+    return true;
+}
+
+// Copies the game staged in gameFolder out, and removes what was staged
+// (a "vyn.replace" not in its form too: the old game stays). True when
+// nothing of it is left.
+bool finishStagedGame(const std::string& profileFolder, const std::string& gameFolder)
+{
+    const std::string staged = gameFolder + stagedFileName;
+    std::string bytes;
+    std::vector<ReplacementFile> files;
+    if (isRegularFile(staged) && readFilePrefix(staged, maxStagedBytes + 1, bytes) && bytes.size() <= maxStagedBytes &&
+        decodeStaged(bytes, files) &&
+        !putGame(profileFolder, gameFolder, files))
+        return false;
+    // A cut while the file was staged leaves its temporary, never whole.
+    for (const std::string& name : {staged, staged + ".new"})
+        if (pathExists(name) && !removeTree(name))
+            return false;
+    return true;
+}
+
+// ---- what the tool's earlier versions left ----
+
+// Copies a folder of a game's own into to, which the game lacks.
 bool copyMissingFolder(const std::string& from, const std::string& to)
 {
-    if (!makeFolder(to))
+    if (!makeCardFolder(to, 0755) && !isFolder(to))
         return false;
     bool ok = true;
     for (const std::string& name : listFolder(from)) {
+        std::string bytes;
         if (isRealFolder(from + name))
             ok = copyMissingFolder(from + name + "/", to + name + "/") && ok;
         else if (isRegularFile(from + name))
-            ok = copyFile(from + name, to + name) && ok;
+            ok = readWholeFile(from + name, bytes) && putFile(to + name, bytes) && ok;
     }
     return ok;
 }
 
-// Puts the staged game in its place, in the order a game's own change
-// takes (docs/record-format.md): the files the items use, then the summary
-// and the items, then the record files the staged game has not. True when
-// the game there is now the staged one.
-bool copyStagedGame(const StagedGame& staged)
+// Puts a game an earlier version staged as a whole folder into place: its
+// record files as above, and its own files and folders where the game
+// lacks them (the ones in place are the game's latest).
+bool putLegacyGame(const std::string& at, const std::string& profileFolder, const std::string& target)
 {
-    if (!leaveUpdateMarker(staged.profileFolder) || !makeFolder(staged.target))
+    if (!makeCardFolder(target, 0755) && !isFolder(target))
         return false;
-    std::vector<std::string> first, folders;
-    std::set<std::string> staging;
-    for (const std::string& name : listFolder(staged.at)) {
-        if (name == readyMarkName || endsWith(name, ".new"))
-            continue;
-        if (isRealFolder(staged.at + name)) {
-            folders.push_back(name);
-            continue;
-        }
-        if (!isRegularFile(staged.at + name))
-            continue;
-        // A game's own file (only the tool's earlier versions staged them):
-        // the one in place is the game's latest.
-        if (!isKitRecordFile(name)) {
-            if (!pathExists(staged.target + name) && !copyFile(staged.at + name, staged.target + name))
+    std::vector<ReplacementFile> files;
+    for (const std::string& name : listFolder(at)) {
+        std::string bytes;
+        if (isRealFolder(at + name)) {
+            if (!isFolder(target + name) && !copyMissingFolder(at + name + "/", target + name + "/"))
                 return false;
+        } else if (!isRegularFile(at + name) || endsWith(name, ".new")) {
             continue;
+        } else if (!readWholeFile(at + name, bytes)) {
+            return false;
+        } else if (isKitRecordFile(name)) {
+            files.push_back({name, bytes});
+        } else if (!pathExists(target + name) && !putFile(target + name, bytes)) {
+            return false;
         }
-        staging.insert(name);
-        if (name != "vyn.summary" && name != "vyn.dat")
-            first.push_back(name);
     }
-    std::sort(first.begin(), first.end());
-    for (const char* last : {"vyn.summary", "vyn.dat"})
-        if (staging.count(last))
-            first.push_back(last);
-    for (const std::string& name : first)
-        if (!copyFile(staged.at + name, staged.target + name))
-            return false;
-    // A game's own folders the target lacks (a game the tool's earlier
-    // versions kept aside, going back).
-    for (const std::string& name : folders)
-        if (!isFolder(staged.target + name) && !copyMissingFolder(staged.at + name + "/", staged.target + name + "/"))
-            return false;
-    for (const std::string& name : listFolder(staged.target)) {
-        std::string base = name;
-        if (endsWith(base, ".new"))
-            base.resize(base.size() - 4);
-        if (isKitRecordFile(name) && !staging.count(base) && isRegularFile(staged.target + name) &&
-            !removeCardFile(staged.target + name))
-            return false;
+    return putGame(profileFolder, target, files);
+}
+
+// The earlier versions' "ready/<player>/<game>" (built whole) and
+// "old/<player>/<game>" (the old game kept aside, which goes back when its
+// place is empty with nothing ready: a cut lost the new one in its move).
+bool finishLegacyReplacements()
+{
+    const std::string folder = app.dataRoot + legacyFolderName;
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0)
+        return true;
+    bool done = true;
+    // Only a real folder of the tool's is walked: a link at that name is
+    // removed as a link, never followed into games from elsewhere.
+    for (const char* kind : {"ready/", "old/"}) {
+        const std::string staging = folder + kind;
+        for (const std::string& profile : S_ISDIR(st.st_mode) ? listFolder(staging) : std::vector<std::string>()) {
+            const std::string profileFolder = app.dataRoot + profile + "/";
+            if (!isRealFolder(staging + profile) || !isFolder(profileFolder) || isBeingRemoved(profileFolder))
+                continue;
+            for (const std::string& game : listFolder(staging + profile + "/")) {
+                const std::string at = staging + profile + "/" + game + "/", target = profileFolder + game + "/";
+                if (!isRealFolder(at) ||
+                    (kind[0] == 'o' && (pathExists(target) || isFolder(folder + "ready/" + profile + "/" + game))))
+                    continue;
+                if (!putLegacyGame(at, profileFolder, target))
+                    done = false;
+            }
+        }
     }
-    return true;
+    // A game that could not be put in place stays for the next try.
+    return done && removeTree(folder);
 }
 
 }  // namespace
@@ -184,26 +251,17 @@ bool isKitRecordFile(std::string name)
     return n >= 1 && n <= 50;
 }
 
-std::string replacementBuildRoot()
+bool stageGameReplacement(const std::string& gameFolder, const std::vector<ReplacementFile>& files)
 {
-    return replacementFolder() + "building/";
-}
-
-bool prepareGameReplacement(const std::string& profile)
-{
-    // An earlier attempt that never became ready is dropped.
-    removeTree(replacementBuildRoot());
-    const std::string profileFolder = replacementBuildRoot() + profile + "/";
-    return makeFolder(replacementFolder()) && makeFolder(replacementBuildRoot()) && makeFolder(profileFolder) &&
-           writeFileAtomically(profileFolder + "vyn.cfg", "");
-}
-
-bool commitGameReplacement(const std::string& profile, const std::string& game)
-{
-    // Every file of the built game is on the card already: each was
-    // written whole, its entry synced.
-    const std::string mark = replacementBuildRoot() + profile + "/" + game + "/" + readyMarkName;
-    return createEmptyCardFile(mark) || isRegularFile(mark);
+    std::vector<ReplacementFile> staged;
+    for (const ReplacementFile& file : files)
+        if (isStageableName(file.name) && file.bytes.size() <= maxStagedFileBytes)
+            staged.push_back(file);
+    if (staged.size() > maxStagedFiles)
+        return false;
+    // The note first, so that the next start looks for the staged game.
+    return (pathExists(replacementNote()) || createEmptyCardFile(replacementNote())) &&
+           writeFileAtomically(gameFolder + stagedFileName, encodeStaged(staged));
 }
 
 bool finishGameReplacements()
@@ -211,33 +269,25 @@ bool finishGameReplacements()
     // A game whose folder a cut deletion left is removed first: a game
     // replaced after that is a new one.
     finishRemovals();
-    if (!pathExists(replacementFolder()))
-        return true;
-    bool done = true;
-    // Only a real folder of the tool's is walked: a link at that name is
-    // removed as a link, never followed into games from elsewhere.
-    if (isRealFolder(replacementFolder())) {
-        std::vector<StagedGame> ready = stagedGames(legacyReadyFolder());
-        for (const StagedGame& built : stagedGames(replacementBuildRoot()))
-            if (isRegularFile(built.at + readyMarkName))
-                ready.push_back(built);
-        // An old game an earlier version kept aside goes back when its place
-        // is empty with nothing ready for it (a cut lost the new one in its
-        // move).
-        for (const StagedGame& kept : stagedGames(legacyKeptFolder()))
-            if (!pathExists(kept.target) && !isFolder(legacyReadyFolder() + kept.profile + "/" + kept.game))
-                ready.push_back(kept);
-        for (const StagedGame& staged : ready)
-            if (!copyStagedGame(staged))
+    bool done = finishLegacyReplacements();
+    if (!pathExists(replacementNote()))
+        return done;
+    for (const std::string& profile : listFolder(app.dataRoot)) {
+        const std::string profileFolder = app.dataRoot + profile + "/";
+        if (profile.compare(0, 4, "vyn_") != 0 || !isRealFolder(app.dataRoot + profile) ||
+            isBeingRemoved(profileFolder))
+            continue;
+        for (const std::string& game : listFolder(profileFolder)) {
+            const std::string gameFolder = profileFolder + game + "/";
+            if (isRealFolder(profileFolder + game) && !isBeingRemoved(gameFolder) &&
+                (pathExists(gameFolder + stagedFileName) ||
+                 pathExists(gameFolder + stagedFileName + ".new")) &&
+                !finishStagedGame(profileFolder, gameFolder))
                 done = false;
-        // The mark goes first: a cut while the rest is removed leaves a game
-        // that is no longer ready, dropped with its folder next time.
-        for (const StagedGame& staged : ready)
-            if (done && isRegularFile(staged.at + readyMarkName) && !removeCardFile(staged.at + readyMarkName))
-                done = false;
+        }
     }
-    // A game that could not be copied stays ready for the next try.
-    if (done && !removeTree(replacementFolder()))
+    // A game that could not be copied out stays staged for the next try.
+    if (done && !removeCardFile(replacementNote()))
         done = false;
     return done;
 }

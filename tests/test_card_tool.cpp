@@ -497,7 +497,8 @@ TEST_F(CreateTest, CreateWritesTheDescribedRecords)
     EXPECT_EQ(gameFile("save.dat"), "level 7");
     EXPECT_EQ(gameFile("replays/1"), "run");
     EXPECT_TRUE(fileExists(rootPath + "vyn_ann/update"));
-    EXPECT_FALSE(fileExists(rootPath + "vyn.replacing"));
+    EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/vyn.replace"));
+    EXPECT_FALSE(fileExists(rootPath + "vyn.replacements"));
     EXPECT_FALSE(fileExists(rootPath + "vyn.removing"));
 }
 

@@ -15,6 +15,7 @@
 #include "profiles/active_profile.h"
 #include "profiles/profile_config.h"
 #include "profiles/profile_list.h"
+#include "records/game_replacement.h"
 #include "records/removal.h"
 #include "render/prompts.h"
 #include "screens/profile_editor.h"
@@ -213,72 +214,96 @@ TEST_F(CardTest, DiscoverySettlesAConfigLeftOverByACutSave)
     }
 }
 
-// A game replacement cut short: once the new game was built whole (its
-// ready mark made), the next discovery copies it in, wherever the copy
-// stopped and whether or not the old game is still there: the new game's
-// files in, the old one's item files it has not removed, the game's own
-// files kept. A game only half built leaves the old one as it was. The
-// tool's earlier versions moved whole folders: a game they left in "ready"
-// is copied in, an old one they kept aside goes back when nothing took its
-// place. Nothing of the replacement is left afterwards.
+// A game replacement cut short. Once the new game is staged whole in the
+// game's folder, the next discovery copies it out, however far an earlier
+// copy got: the new game's files in, the old one's item files it has not
+// removed, the game's own files kept. A staging cut short (only its
+// temporary there) or a staged file not in its form leaves the old game as
+// it was. The tool's earlier versions moved whole folders: a game they left
+// in "ready" is copied in, an old one they kept aside goes back when nothing
+// took its place. Nothing of the replacement is left afterwards.
 TEST_F(CardTest, DiscoveryFinishesAGameReplacementCutShort)
 {
+    enum Staging { Staged, CopyCutShort, StagingCutShort, NotInItsForm, LegacyReady, LegacyNewInOldKept,
+                   LegacyNewLost };
     struct Case {
         const char* what;
-        const char* oldAt;   // where the old game is, or null
-        const char* newAt;   // where the new game is, or null
-        bool ready;          // the new game carries the ready mark
-        bool copyStarted;    // the old game's title is the new one already
-        const char* expected;  // the game's vyn.title afterwards
-        bool picture;          // the old game's item picture is still there
-        bool ownFile;          // the game's own file is there
-        bool marker;           // the totals counted again
+        Staging staging;
+        bool isNew;    // the game is the new one afterwards
+        bool picture;  // the old game's item picture is still there
+        bool ownFile;  // the game's own file is there
+        bool marker;   // the totals counted again
     };
-    const char* const built = "vyn.replacing/building/vyn_p/g";
     const Case cases[] = {
-        {"ready, old game still there", "vyn_p/g", built, true, false, "title=New\r\n", false, true, true},
-        {"ready, copy cut short", "vyn_p/g", built, true, true, "title=New\r\n", false, true, true},
-        {"ready, old game gone", nullptr, built, true, false, "title=New\r\n", false, false, true},
-        {"still being built", "vyn_p/g", built, false, false, "title=Old\r\n", true, true, false},
-        {"an earlier version's ready game", "vyn_p/g", "vyn.replacing/ready/vyn_p/g", false, false,
-         "title=New\r\n", false, true, true},
-        {"an earlier version's, new game in, old one kept", "vyn.replacing/old/vyn_p/g", "vyn_p/g", false, false,
-         "title=New\r\n", false, false, false},
-        {"an earlier version's, new game lost in its move", "vyn.replacing/old/vyn_p/g", nullptr, false, false,
-         "title=Old\r\n", true, true, true},
+        {"staged", Staged, true, false, true, true},
+        {"staged, copy cut short", CopyCutShort, true, false, true, true},
+        {"staging cut short", StagingCutShort, false, true, true, false},
+        {"staged file not in its form", NotInItsForm, false, true, true, false},
+        {"an earlier version's ready game", LegacyReady, true, false, true, true},
+        {"an earlier version's, new game in, old one kept", LegacyNewInOldKept, true, false, false, false},
+        {"an earlier version's, new game lost in its move", LegacyNewLost, false, true, true, true},
     };
+    const std::string oldTitle = "title=Old\r\n", newTitle = "title=New\r\n";
+    const std::string oldItems(16, 'o'), newItems(16, 'n');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         removeTree(at("vyn_p"));
         removeTree(at("vyn.replacing"));
         makeProfile(card.path(), "vyn_p", "Pat");
-        const auto place = [&](const std::string& path, const char* title) {
+        const auto place = [&](const std::string& path, bool isNew) {
             for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
                 makeDir(at(path.substr(0, slash)));
             makeDir(at(path));
-            writeFile(at(path + "/vyn.title"), title);
-            writeFile(at(path + "/vyn.dat"), title[6] == 'N' ? std::string(16, 'n') : std::string(16, 'o'));
+            writeFile(at(path + "/vyn.title"), isNew ? newTitle : oldTitle);
+            writeFile(at(path + "/vyn.dat"), isNew ? newItems : oldItems);
+            if (!isNew) {
+                writeFile(at(path + "/001"), "old picture");
+                writeFile(at(path + "/save.dat"), "level 7");
+            }
         };
-        if (c.oldAt) {
-            place(c.oldAt, c.copyStarted ? "title=New\r\n" : "title=Old\r\n");
-            writeFile(at(std::string(c.oldAt) + "/001"), "old picture");
-            writeFile(at(std::string(c.oldAt) + "/save.dat"), "level 7");
+        const std::vector<ReplacementFile> newGame = {{"vyn.title", newTitle}, {"vyn.dat", newItems}};
+        const std::string game = at("vyn_p/g/");
+        switch (c.staging) {
+        case Staged:
+        case CopyCutShort:
+        case StagingCutShort:
+        case NotInItsForm:
+            place("vyn_p/g", false);
+            ASSERT_TRUE(stageGameReplacement(game, newGame));
+            if (c.staging == CopyCutShort)
+                writeFile(game + "vyn.title", newTitle);
+            if (c.staging == StagingCutShort) {
+                const std::string staged = readFile(game + "vyn.replace");
+                writeFile(game + "vyn.replace.new", staged.substr(0, staged.size() - 10));
+                ASSERT_EQ(unlink((game + "vyn.replace").c_str()), 0);
+            }
+            if (c.staging == NotInItsForm)
+                writeFile(game + "vyn.replace", "VYN replacement 1\nvyn.dat 99\nnnnn");
+            break;
+        case LegacyReady:
+            place("vyn_p/g", false);
+            place("vyn.replacing/ready/vyn_p/g", true);
+            break;
+        case LegacyNewInOldKept:
+            place("vyn.replacing/old/vyn_p/g", false);
+            place("vyn_p/g", true);
+            break;
+        case LegacyNewLost:
+            place("vyn.replacing/old/vyn_p/g", false);
+            break;
         }
-        if (c.newAt)
-            place(c.newAt, "title=New\r\n");
-        if (c.ready)
-            writeFile(at(std::string(c.newAt) + "/vyn.ready"), "");
 
         discoverProfiles();
         loadDiscoveredProfiles();
 
-        const bool isNew = c.expected[6] == 'N';
-        EXPECT_EQ(readFile(at("vyn_p/g/vyn.title")), c.expected);
-        EXPECT_EQ(readFile(at("vyn_p/g/vyn.dat")), std::string(16, isNew ? 'n' : 'o'));
+        EXPECT_EQ(readFile(game + "vyn.title"), c.isNew ? newTitle : oldTitle);
+        EXPECT_EQ(readFile(game + "vyn.dat"), c.isNew ? newItems : oldItems);
         // The new game has no picture: the old one's goes with it.
-        EXPECT_EQ(fileExists(at("vyn_p/g/001")), c.picture);
-        EXPECT_EQ(fileExists(at("vyn_p/g/save.dat")), c.ownFile);
-        EXPECT_FALSE(fileExists(at("vyn_p/g/vyn.ready")));
+        EXPECT_EQ(fileExists(game + "001"), c.picture);
+        EXPECT_EQ(fileExists(game + "save.dat"), c.ownFile);
+        EXPECT_FALSE(fileExists(game + "vyn.replace"));
+        EXPECT_FALSE(fileExists(game + "vyn.replace.new"));
+        EXPECT_FALSE(fileExists(at("vyn.replacements")));
         EXPECT_FALSE(fileExists(at("vyn.replacing")));
         EXPECT_FALSE(fileExists(at("vyn.removing")));
         EXPECT_EQ(fileExists(at("vyn_p/update")), c.marker);

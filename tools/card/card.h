@@ -63,6 +63,21 @@ std::string withTrailingSlash(const std::string& root);
 // The profile folder name: the one given, or the active profile's.
 std::string chooseProfile(const std::string& root, const std::string& profile);
 
+// Removes a folder this run made off the card, with everything in it (links
+// removed as links, never followed).
+void removeTemporaryTree(const std::string& path);
+
+// A new private folder under /tmp ("/tmp/<prefix>-XXXXXX/", path with its
+// trailing slash), removed with everything in it at the end; throws
+// CardError when none can be made.
+struct TemporaryFolder {
+    explicit TemporaryFolder(const std::string& prefix);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    std::string path;
+};
+
 // ---- commands -------------------------------------------------------------
 
 // Reads a JSON game description; relative picture paths are taken from
@@ -71,9 +86,10 @@ GameSpec readGameSpec(const std::string& jsonPath);
 GameSpec parseGameSpec(const std::string& jsonText, const std::string& baseFolder);
 
 // Writes a game's records through the game kit. With replace, the game is
-// built anew beside the old one (with the files the game keeps of its own,
-// those the kit does not write) and swapped in, so only the description's
-// items remain, and a cut leaves the old game or the new one.
+// built anew off the card and put in place of the old one's record files
+// (records/game_replacement.h), so only the description's items remain, the
+// files the game keeps of its own stay, and a cut leaves the old game or the
+// new one.
 void writeGameSpec(const std::string& root, const std::string& profile, const GameSpec& spec,
                    bool replace = false);
 

@@ -7,7 +7,6 @@
 #include "tools/card/card.h"
 
 #include <dirent.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -345,18 +344,6 @@ void writeProfile(const std::string& root, const DemoProfile& profile)
         values[2 + i] = profile.parts[i];
     if (!writeFileAtomically(folder + "vyn.cfg", formatProfileConfig(values)))
         throw CardError("cannot write " + folder + "vyn.cfg");
-}
-
-// Removes the temporary card this run created (and nothing else: the
-// walk does not follow links).
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return std::remove(path);
-}
-
-void removeTemporaryTree(const std::string& path)
-{
-    nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void setFileTime(const std::string& path, time_t when)

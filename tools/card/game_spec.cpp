@@ -290,11 +290,11 @@ void writeGameSpec(const std::string& root, const std::string& profile, const Ga
 {
     const std::string where = "game \"" + utf8FromLatin1(spec.folder) + "\"";
     checkGameSpec(spec, where);
-    // The replacement area lies in the card's data root; a replacement an
-    // earlier run left ready is swapped in before anything else.
+    // A replacement an earlier run left staged is finished before anything
+    // else.
     app.dataRoot = withTrailingSlash(root);
     if (!finishGameReplacements())
-        throw CardError("cannot finish the game replacement left in " + app.dataRoot + "vyn.replacing");
+        throw CardError("cannot finish the game replacement an earlier run left on the card in " + app.dataRoot);
     GameHandle handle;
     check(vynOpenGame(root.c_str(), profile.empty() ? nullptr : profile.c_str(), spec.folder.c_str(),
                       &handle.game),
@@ -304,23 +304,34 @@ void writeGameSpec(const std::string& root, const std::string& profile, const Ga
         return;
     }
     // Only once the kit has accepted the names: the new game is built whole
-    // out of every listing, then copied into the game's folder file by file
-    // (the files the game keeps of its own stay). A cut at any moment leaves
-    // the old game, or a new one ready that the next start finishes.
+    // off the card, then staged in the game's folder as one file and copied
+    // out of it (records/game_replacement.h). A cut at any moment leaves the
+    // old game, or the new one staged, which the next start finishes.
     const std::string gamePath = vynGamePath(handle.game);
     const size_t profileStart = gamePath.rfind('/', gamePath.rfind('/', gamePath.size() - 2) - 1) + 1;
     const std::string profileName =
         gamePath.substr(profileStart, gamePath.rfind('/', gamePath.size() - 2) - profileStart);
-    if (!prepareGameReplacement(profileName))
-        throw CardError(where + ": cannot make room to build the new game in " + replacementBuildRoot());
+    const TemporaryFolder build("vyn-card");
+    if (!makeCardFolder(build.path + profileName, 0700) ||
+        !writeFileAtomically(build.path + profileName + "/vyn.cfg", ""))
+        throw CardError(where + ": cannot make room to build the new game in " + build.path);
     {
         GameHandle built;
-        check(vynOpenGame(replacementBuildRoot().c_str(), profileName.c_str(), spec.folder.c_str(), &built.game),
-              where);
+        check(vynOpenGame(build.path.c_str(), profileName.c_str(), spec.folder.c_str(), &built.game), where);
         writeGameRecords(built.game, spec, where);
     }
-    if (!commitGameReplacement(profileName, spec.folder) || !finishGameReplacements())
-        throw CardError(where + ": cannot put the new game in the old one's place");
+    std::vector<ReplacementFile> files;
+    const std::string builtGame = build.path + profileName + "/" + spec.folder + "/";
+    for (const std::string& name : sortedEntries(builtGame)) {
+        ReplacementFile file{name, ""};
+        if (!isKitRecordFile(name))
+            continue;
+        if (!readWholeFile(builtGame + name, file.bytes))
+            throw CardError(where + ": cannot read the new game's " + builtGame + name);
+        files.push_back(file);
+    }
+    if (!stageGameReplacement(withTrailingSlash(gamePath), files) || !finishGameReplacements())
+        throw CardError(where + ": cannot put the new game in the old one's place in " + gamePath);
 }
 
 void achieveItems(const std::string& root, const std::string& profile, const std::string& game,

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     create->add_option("description", descriptionFile, "the JSON description (see docs/record-format.md)")
         ->required();
     create->add_flag("--replace", replace,
-                     "remove the game's record files first, so that only the description's items remain");
+                     "write the game anew, so that only the description's items remain (the game's own files stay)");
     addRootOptions(create, root, profile);
 
     std::string game;

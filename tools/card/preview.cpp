@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <ftw.h>
 
 #include "state/app_state.h"
 #include "state/media.h"
@@ -32,24 +31,6 @@
 #include "tools/card/program_files.h"
 
 namespace {
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return std::remove(path);
-}
-
-// A temporary card removed with everything in it at the end.
-struct TemporaryCard {
-    TemporaryCard()
-    {
-        char pattern[] = "/tmp/vyn-preview-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw CardError("cannot make a temporary folder for the preview");
-        path = std::string(pattern) + "/";
-    }
-    ~TemporaryCard() { nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
-    std::string path;
-};
 
 // No reader of VYN takes more than this of a file (pictures 1 MiB, and a
 // text file's limit plus the byte that tells whether it goes on).
@@ -197,7 +178,7 @@ std::vector<std::string> drawPreview(const PreviewRequest& request)
     free(absolute);
     const std::string out = request.outPrefix.empty() || request.outPrefix[0] == '/' ? request.outPrefix
                                                                                      : here + request.outPrefix;
-    TemporaryCard card;
+    const TemporaryFolder card("vyn-preview");
     copyProfile(root + profile + "/", card.path + profile + "/", true);
     for (const std::string& other : listFolder(root))
         if (other != profile && other.compare(0, 4, "vyn_") == 0 && isFolder(root + other))
