@@ -1,6 +1,8 @@
 // Folders the card tool makes for its own work, off the card.
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -27,6 +29,16 @@ TemporaryFolder::TemporaryFolder(const std::string& prefix)
     if (!mkdtemp(&pattern[0]))
         throw CardError("cannot make a temporary folder in /tmp");
     path = pattern + "/";
+    // Where /tmp lies is the system's: it may share a file system with the
+    // card, so the folder is synced as a folder made on the card is, before
+    // anything goes into it (sdk/files.h, makeCardFolder).
+    for (const std::string& synced : {path, std::string("/tmp")}) {
+        const int fd = open(synced.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
 }
 
 TemporaryFolder::~TemporaryFolder()
