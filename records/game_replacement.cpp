@@ -17,11 +17,6 @@
 
 namespace {
 
-// In a game's folder: the new game's record files, all in one.
-const char* const stagedFileName = "vyn.replace";
-// An empty file in the data root while a replacement is under way: the
-// next start looks into the games only then, not at every start.
-const char* const replacementNoteName = "vyn.replacements";
 // The folder the tool's earlier versions built and kept games in (not a
 // profile: no "vyn_" prefix, so nothing lists it).
 const char* const legacyFolderName = "vyn.replacing/";
@@ -34,8 +29,6 @@ const char* const stagedEnd = "end\n";
 constexpr size_t maxStagedFileBytes = VYN_MAX_PICTURE_BYTES;
 // Files the kit writes into a game: 50 pictures, at most a few dozen others.
 constexpr size_t maxStagedFiles = 128;
-// So a file planted at the name is never read whole.
-constexpr size_t maxStagedBytes = maxStagedFiles * (maxStagedFileBytes + 64) + 64;
 
 bool isRegularFile(const std::string& path)
 {
@@ -146,11 +139,11 @@ bool putGame(const std::string& profileFolder, const std::string& gameFolder, st
 // nothing of it is left.
 bool finishStagedGame(const std::string& profileFolder, const std::string& gameFolder)
 {
-    const std::string staged = gameFolder + stagedFileName;
+    const std::string staged = gameFolder + stagedReplacementName;
     std::string bytes;
     std::vector<ReplacementFile> files;
-    if (isRegularFile(staged) && readFilePrefix(staged, maxStagedBytes + 1, bytes) && bytes.size() <= maxStagedBytes &&
-        decodeStaged(bytes, files) &&
+    if (isRegularFile(staged) && readFilePrefix(staged, maxStagedReplacementBytes + 1, bytes) &&
+        bytes.size() <= maxStagedReplacementBytes && decodeStaged(bytes, files) &&
         !putGame(profileFolder, gameFolder, files))
         return false;
     // A cut while the file was staged leaves its temporary, never whole.
@@ -238,6 +231,14 @@ bool finishLegacyReplacements()
 
 }  // namespace
 
+// In a game's folder: the new game's record files, all in one.
+const char* const stagedReplacementName = "vyn.replace";
+// An empty file in the data root while a replacement is under way: the
+// next start looks into the games only then, not at every start.
+const char* const replacementNoteName = "vyn.replacements";
+// So a file planted at the name is never read whole.
+const size_t maxStagedReplacementBytes = maxStagedFiles * (maxStagedFileBytes + 64) + 64;
+
 bool isKitRecordFile(std::string name)
 {
     if (endsWith(name, ".new"))
@@ -261,7 +262,7 @@ bool stageGameReplacement(const std::string& gameFolder, const std::vector<Repla
         return false;
     // The note first, so that the next start looks for the staged game.
     return (pathExists(replacementNote()) || createEmptyCardFile(replacementNote())) &&
-           writeFileAtomically(gameFolder + stagedFileName, encodeStaged(staged));
+           writeFileAtomically(gameFolder + stagedReplacementName, encodeStaged(staged));
 }
 
 bool finishGameReplacements()
@@ -280,8 +281,8 @@ bool finishGameReplacements()
         for (const std::string& game : listFolder(profileFolder)) {
             const std::string gameFolder = profileFolder + game + "/";
             if (isRealFolder(profileFolder + game) && !isBeingRemoved(gameFolder) &&
-                (pathExists(gameFolder + stagedFileName) ||
-                 pathExists(gameFolder + stagedFileName + ".new")) &&
+                (pathExists(gameFolder + stagedReplacementName) ||
+                 pathExists(gameFolder + stagedReplacementName + ".new")) &&
                 !finishStagedGame(profileFolder, gameFolder))
                 done = false;
         }

@@ -13,6 +13,7 @@
 // and the files the game keeps of its own stay where they are.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ bool stageGameReplacement(const std::string& gameFolder, const std::vector<Repla
 // "old"). Run at discovery and by the card tool; looks into the games only
 // when the note is there. True when nothing is left to do.
 bool finishGameReplacements();
+
+// The staged file's name in a game's folder, the note's in the data root,
+// and the most a staged file can hold (a larger one is not read).
+extern const char* const stagedReplacementName;
+extern const char* const replacementNoteName;
+extern const size_t maxStagedReplacementBytes;
 
 // A file the kit writes in a game's folder ("vyn.dat", "vyn.summary",
 // "vyn.title", "vyn.lang", "vyn.icon", "vyn.desc.*", the item pictures

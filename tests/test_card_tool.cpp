@@ -16,7 +16,9 @@
 #include <map>
 #include <set>
 
+#include "state/app_state.h"
 #include "state/keyed_image.h"
+#include "records/game_replacement.h"
 #include "records/record_store.h"
 #include "sdk/files.h"
 #include "sdk/formats.h"
@@ -500,6 +502,35 @@ TEST_F(CreateTest, CreateWritesTheDescribedRecords)
     EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/vyn.replace"));
     EXPECT_FALSE(fileExists(rootPath + "vyn.replacements"));
     EXPECT_FALSE(fileExists(rootPath + "vyn.removing"));
+}
+
+// A replacement cut once its new game is staged: validate says so (and what
+// VYN does with it), and the tool's next run puts the staged game in place
+// before anything else, the game's own files kept.
+TEST_F(CreateTest, AStagedReplacementIsNamedAndFinishedByTheNextRun)
+{
+    ASSERT_EQ(create(gemsJson).status, 0);
+    writeFile(rootPath + "vyn_ann/gems/save.dat", "level 7");
+    const std::string items = gameFile("vyn.dat").substr(0, 16);
+    app.dataRoot = rootPath;
+    ASSERT_TRUE(stageGameReplacement(rootPath + "vyn_ann/gems/",
+                                     {{"vyn.title", "title=Staged\r\n"}, {"vyn.dat", items}}));
+
+    const CardRun validate = runCard({"validate", rootPath});
+    EXPECT_NE(validate.out.find("holds a new game staged by vyn-card create --replace: VYN's next start"),
+              std::string::npos)
+        << describe(validate);
+
+    const CardRun other = create(R"({"folder": "other", "title": "Other"})");
+    ASSERT_EQ(other.status, 0) << describe(other);
+    EXPECT_EQ(gameFile("vyn.title"), "title=Staged\r\n");
+    EXPECT_EQ(gameFile("vyn.dat"), items);
+    EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/001"));
+    EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/vyn.summary"));
+    EXPECT_EQ(gameFile("save.dat"), "level 7");
+    EXPECT_FALSE(fileExists(rootPath + "vyn_ann/gems/vyn.replace"));
+    EXPECT_FALSE(fileExists(rootPath + "vyn.replacements"));
+    EXPECT_TRUE(fileExists(rootPath + "vyn_ann/update"));
 }
 
 TEST_F(CreateTest, BadDescriptionsAreRefusedWithAReason)

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "state/app_state.h"
@@ -24,6 +25,7 @@
 #include "i18n/string_table.h"
 #include "profiles/profile_list.h"
 #include "records/game_files.h"
+#include "records/game_replacement.h"
 #include "render/draw.h"
 #include "screens/profile_select.h"
 #include "screens/record_browser.h"
@@ -59,7 +61,10 @@ void copyEntry(const std::string& from, const std::string& to)
         return;
     }
     std::string bytes;
-    readFilePrefix(from, copiedPrefixBytes, bytes);
+    const bool staged = from.size() > std::strlen(stagedReplacementName) &&
+                        from.compare(from.size() - std::strlen(stagedReplacementName), std::string::npos,
+                                     stagedReplacementName) == 0;
+    readFilePrefix(from, staged ? maxStagedReplacementBytes + 1 : copiedPrefixBytes, bytes);
     const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool copied = fd >= 0 && write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
     if (copied && off_t(bytes.size()) < st.st_size) {
@@ -179,6 +184,9 @@ std::vector<std::string> drawPreview(const PreviewRequest& request)
     const std::string out = request.outPrefix.empty() || request.outPrefix[0] == '/' ? request.outPrefix
                                                                                      : here + request.outPrefix;
     const TemporaryFolder card("vyn-preview");
+    // A game replacement staged on the card is put in place by VYN's start.
+    if (pathExists(root + replacementNoteName))
+        writeFileAtomically(card.path + replacementNoteName, "");
     copyProfile(root + profile + "/", card.path + profile + "/", true);
     for (const std::string& other : listFolder(root))
         if (other != profile && other.compare(0, 4, "vyn_") == 0 && isFolder(root + other))

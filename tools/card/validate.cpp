@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 
+#include "records/game_replacement.h"
 #include "render/draw.h"
 #include "render/two_line_text.h"
 #include "sdk/bmp_check.h"
@@ -890,6 +891,15 @@ void checkProfile(Report& report, const std::string& folder)
             report.warning(folder + name, "is being deleted: VYN removes the rest of it at its next start");
             continue;
         }
+        if (name != "update" && isFolder(game) && pathExists(game + stagedReplacementName))
+            report.warning(folder + name,
+                           pathExists(folder + "../" + replacementNoteName)
+                               ? "holds a new game staged by vyn-card create --replace: VYN's next start (or the "
+                                 "tool's next create) puts it in place of the game's record files"
+                               : std::string("holds a new game staged by vyn-card create --replace, which VYN does "
+                                             "not look for without ") +
+                                     replacementNoteName + " in the data root: remove " + stagedReplacementName +
+                                     " or run the replace again");
         if (name != "update" && isFolder(game) && isGameFolder(game)) {
             if (name.find_first_of(":\\*?\"<>|") != std::string::npos)
                 report.warning(folder + name, "has a name the console's FAT card cannot store (none of : \\ * ? "
