@@ -15,7 +15,7 @@
 void loadDiscoveredProfiles()
 {
     // A deletion cut short left its folder in the removal folder, out of
-    // the listing: finish it; a game replacement built whole is swapped in.
+    // the listing: finish it; a game replacement staged whole is put in place.
     finishRemovals();
     finishGameReplacements();
     for (size_t i = 0; i < app.profiles.size(); ++i) {

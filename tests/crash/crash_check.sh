@@ -10,7 +10,7 @@
 #     that a marker asks for has run (vyn-crash-driver check);
 #   - vyn-card validate still finds no error after that start;
 #   - that start changed no byte of any game's files (they are the games'),
-#     except where it swaps in a replacement the card tool had built whole;
+#     except where it puts in place a replacement the card tool had staged;
 #   - for the kit's and the card tool's paths, the game then opens again
 #     through the kit, which mends its own summary a cut left behind its
 #     items and touches no other game (vyn-crash-driver reopen);
