@@ -100,7 +100,7 @@ std::string replacementNote()
 bool putFile(const std::string& path, const std::string& bytes)
 {
     std::string there;
-    if (isRegularFile(path) && readWholeFile(path, there) && there == bytes)
+    if (isRegularFile(path) && readFilePrefix(path, bytes.size() + 1, there) && there == bytes)
         return true;
     return writeFileAtomically(path, bytes);
 }
@@ -142,10 +142,14 @@ bool finishStagedGame(const std::string& profileFolder, const std::string& gameF
     const std::string staged = gameFolder + stagedReplacementName;
     std::string bytes;
     std::vector<ReplacementFile> files;
-    if (isRegularFile(staged) && readFilePrefix(staged, maxStagedReplacementBytes + 1, bytes) &&
-        bytes.size() <= maxStagedReplacementBytes && decodeStaged(bytes, files) &&
-        !putGame(profileFolder, gameFolder, files))
-        return false;
+    if (isRegularFile(staged)) {
+        // One the card will not give back stays for the next try.
+        if (!readFilePrefix(staged, maxStagedReplacementBytes + 1, bytes))
+            return false;
+        if (bytes.size() <= maxStagedReplacementBytes && decodeStaged(bytes, files) &&
+            !putGame(profileFolder, gameFolder, files))
+            return false;
+    }
     // A cut while the file was staged leaves its temporary, never whole.
     for (const std::string& name : {staged, staged + ".new"})
         if (pathExists(name) && !removeTree(name))
