@@ -15,8 +15,10 @@
 #            and instructions, here and (with a console build at hand,
 #            WIZBUILD, default build-wiz) on the console's ARM926 under qemu
 #            (scripts/bench-kit.sh)
+#   replace  the card tool's create --replace of a demo game: syncs, folders
+#            made, renames and bytes on the card (scripts/bench-card-replace.sh)
 # Usage: scripts/bench.sh BUILD_DIR [DATA_ROOT]
-#   BENCH_PARTS="frames startup memory hostile kit" picks parts; BENCH_SCENARIOS picks
+#   BENCH_PARTS="frames startup memory hostile kit replace" picks parts; BENCH_SCENARIOS picks
 #   the frame scenarios (empty card browser editor keyboard menu turn flip;
 #   bench/frame_bench.cpp says what each draws).
 set -eu
@@ -34,7 +36,7 @@ command -v valgrind >/dev/null || { echo "bench: valgrind is missing (make setup
 [ -d "$root" ] || bash "$(dirname "$0")/demo-card.sh" "$build" "$root"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-parts=${BENCH_PARTS:-frames startup memory hostile kit}
+parts=${BENCH_PARTS:-frames startup memory hostile kit replace}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # The console's ARM9 at 533 MHz runs about 533,000 instructions in 1 ms at
@@ -157,4 +159,10 @@ if [[ " $parts " == *" kit "* ]]; then
   else
     echo "The same on the console's ARM926: make console, then make bench (or make bench-console)."
   fi
+fi
+
+if [[ " $parts " == *" replace "* ]]; then
+  echo
+  echo "The card tool's create --replace of a demo game:"
+  bash "$(dirname "$0")/bench-card-replace.sh" "$runtime/vyn-card"
 fi
