@@ -67,9 +67,9 @@ std::string chooseProfile(const std::string& root, const std::string& profile);
 // removed as links, never followed).
 void removeTemporaryTree(const std::string& path);
 
-// A new private folder under /tmp ("/tmp/<prefix>-XXXXXX/", path with its
-// trailing slash), removed with everything in it at the end; throws
-// CardError when none can be made.
+// A new private folder "<prefix>-XXXXXX/" in $TMPDIR (a whole path to a
+// folder), else in /tmp (path with its trailing slash), removed with
+// everything in it at the end; throws CardError when none can be made.
 struct TemporaryFolder {
     explicit TemporaryFolder(const std::string& prefix);
     ~TemporaryFolder();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tools/card/card.h"
@@ -25,14 +26,19 @@ void removeTemporaryTree(const std::string& path)
 
 TemporaryFolder::TemporaryFolder(const std::string& prefix)
 {
-    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    // $TMPDIR when it names a folder by its whole path, as everywhere.
+    const char* given = std::getenv("TMPDIR");
+    std::string parent = given && given[0] == '/' && isFolder(given) ? given : "/tmp";
+    while (parent.size() > 1 && parent.back() == '/')
+        parent.pop_back();
+    std::string pattern = parent + "/" + prefix + "-XXXXXX";
     if (!mkdtemp(&pattern[0]))
-        throw CardError("cannot make a temporary folder in /tmp");
+        throw CardError("cannot make a temporary folder in " + parent + " (set TMPDIR to a writable folder)");
     path = pattern + "/";
-    // Where /tmp lies is the system's: it may share a file system with the
+    // Where it lies is the system's: it may share a file system with the
     // card, so the folder is synced as a folder made on the card is, before
     // anything goes into it (sdk/files.h, makeCardFolder).
-    for (const std::string& synced : {path, std::string("/tmp")}) {
+    for (const std::string& synced : {path, parent}) {
         const int fd = open(synced.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             fsync(fd);
