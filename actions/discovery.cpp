@@ -9,14 +9,13 @@
 #include "records/game_replacement.h"
 #include "records/ranking.h"
 #include "records/record_store.h"
-#include "records/removal.h"
 #include "render/prompts.h"
 
 void loadDiscoveredProfiles()
 {
-    // A deletion cut short left its folder in the removal folder, out of
-    // the listing: finish it; a game replacement staged whole is put in place.
-    finishRemovals();
+    // A deletion cut short left its folder marked, out of the listing, and
+    // a game replacement may be staged whole: both are finished (the
+    // removals first).
     finishGameReplacements();
     for (size_t i = 0; i < app.profiles.size(); ++i) {
         app.currentProfile = static_cast<int>(i);

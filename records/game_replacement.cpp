@@ -30,18 +30,6 @@ constexpr size_t maxStagedFileBytes = VYN_MAX_PICTURE_BYTES;
 // Files the kit writes into a game: 50 pictures, at most a few dozen others.
 constexpr size_t maxStagedFiles = 128;
 
-bool isRegularFile(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool isRealFolder(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool endsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -100,7 +88,7 @@ std::string replacementNote()
 bool putFile(const std::string& path, const std::string& bytes)
 {
     std::string there;
-    if (isRegularFile(path) && readFilePrefix(path, bytes.size() + 1, there) && there == bytes)
+    if (isRealFile(path) && readFilePrefix(path, bytes.size() + 1, there) && there == bytes)
         return true;
     return writeFileAtomically(path, bytes);
 }
@@ -127,7 +115,7 @@ bool putGame(const std::string& profileFolder, const std::string& gameFolder, st
         std::string base = name;
         if (endsWith(base, ".new"))
             base.resize(base.size() - 4);
-        if (isKitRecordFile(name) && !names.count(base) && isRegularFile(gameFolder + name) &&
+        if (isKitRecordFile(name) && !names.count(base) && isRealFile(gameFolder + name) &&
             !removeCardFile(gameFolder + name))
             return false;
     }
@@ -142,7 +130,7 @@ bool finishStagedGame(const std::string& profileFolder, const std::string& gameF
     const std::string staged = gameFolder + stagedReplacementName;
     std::string bytes;
     std::vector<ReplacementFile> files;
-    if (isRegularFile(staged)) {
+    if (isRealFile(staged)) {
         // One the card will not give back stays for the next try.
         if (!readFilePrefix(staged, maxStagedReplacementBytes + 1, bytes))
             return false;
@@ -169,7 +157,7 @@ bool copyMissingFolder(const std::string& from, const std::string& to)
         std::string bytes;
         if (isRealFolder(from + name))
             ok = copyMissingFolder(from + name + "/", to + name + "/") && ok;
-        else if (isRegularFile(from + name))
+        else if (isRealFile(from + name))
             ok = readWholeFile(from + name, bytes) && putFile(to + name, bytes) && ok;
     }
     return ok;
@@ -188,7 +176,7 @@ bool putLegacyGame(const std::string& at, const std::string& profileFolder, cons
         if (isRealFolder(at + name)) {
             if (!isFolder(target + name) && !copyMissingFolder(at + name + "/", target + name + "/"))
                 return false;
-        } else if (!isRegularFile(at + name) || endsWith(name, ".new")) {
+        } else if (!isRealFile(at + name) || endsWith(name, ".new")) {
             continue;
         } else if (!readWholeFile(at + name, bytes)) {
             return false;

@@ -30,7 +30,8 @@ struct ReplacementFile {
 // temporaries). True when the file is on the card.
 bool stageGameReplacement(const std::string& gameFolder, const std::vector<ReplacementFile>& files);
 
-// Copies every staged game into place: the profile's "update" marker
+// Finishes the removals a cut left (finishRemovals, records/removal.h),
+// then copies every staged game into place: the profile's "update" marker
 // first, then the files as above, then "vyn.replace" goes. Also finishes
 // what the tool's earlier versions left in the data root's "vyn.replacing"
 // folder (a game built whole and moved into "ready", the old one kept in

@@ -34,12 +34,6 @@ const char* const oldRemovalFolderName = "vyn.removing";
 // start looks for marked games only then, not at every start.
 const char* const removalNoteName = "vyn.removals";
 
-bool isRealFolder(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Syncs after this many changes of one removal; a deeper tree (no game has
 // one: only a planted chain of folders) has the rest synced once at the
 // end, since a sync per level would make a deep one take minutes.

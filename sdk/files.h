@@ -136,5 +136,10 @@ std::vector<std::string> listOpenFolder(int folderFd);
 // True for a folder (after following links).
 bool isFolder(const std::string& path);
 
+// True for a folder, or a regular file, at path itself: a link is neither,
+// wherever it leads.
+bool isRealFolder(const std::string& path);
+bool isRealFile(const std::string& path);
+
 // True when a status query on path succeeds (an entry of any kind exists).
 bool pathExists(const std::string& path);
