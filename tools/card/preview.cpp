@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "state/app_state.h"
@@ -61,9 +60,8 @@ void copyEntry(const std::string& from, const std::string& to)
         return;
     }
     std::string bytes;
-    const bool staged = from.size() > std::strlen(stagedReplacementName) &&
-                        from.compare(from.size() - std::strlen(stagedReplacementName), std::string::npos,
-                                     stagedReplacementName) == 0;
+    // A staged game replacement is read whole, as VYN's start reads it.
+    const bool staged = from.substr(from.rfind('/') + 1) == stagedReplacementName;
     readFilePrefix(from, staged ? maxStagedReplacementBytes + 1 : copiedPrefixBytes, bytes);
     const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool copied = fd >= 0 && write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
