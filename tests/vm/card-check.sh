@@ -4,12 +4,13 @@
 # $work/card-folder and $work/picture.bmp and needs vm_fail
 # (tests/vm/vm.sh) and description (tests/crash/crash_game.sh); check_card
 # reads $pathdir/old, $pathdir/new and $pathdir/snapshot; both run
-# $host_driver, check_card $host_card too.
+# $host_driver, check_card $host_card and $states_tool too.
 
 # cut_builds [FILE...]: the programs the cut cards need, from WIZBUILD and
 # WIZHOSTBUILD (default build-wiz and build-wiz-host, made by `make
 # console`): sets $wiz, $host, the host's card tool and write-path driver
-# ($host_card, $host_driver) and the ARM one ($arm_driver). Each of them,
+# ($host_card, $host_driver), the crash states' tool ($states_tool) and the
+# ARM driver ($arm_driver). Each of them,
 # each FILE (below $host) and the package's card tool in $work's card
 # folder must be there, or vm_fail names the first one missing.
 cut_builds() {
@@ -18,8 +19,9 @@ cut_builds() {
   host_card=$host/runtime/vyn-card
   host_driver=$host/tests/arm/vyn-crash-driver
   arm_driver=$wiz/tests/arm/vyn-crash-driver
+  states_tool=$host/tests/arm/replay/vyn-crash-states
   local f
-  for f in "$host_card" "$host_driver" "${@/#/$host/}" "$arm_driver" "$work/card-folder/game/vyn/vyn-card"; do
+  for f in "$host_card" "$host_driver" "$states_tool" "${@/#/$host/}" "$arm_driver" "$work/card-folder/game/vyn/vyn-card"; do
     [ -x "$f" ] || vm_fail "$f is missing: run 'make console' first"
   done
 }
@@ -91,60 +93,10 @@ fsck_ok() {
   return 0
 }
 
-# records_old_or_new SIZE CUT OLD NEW: CUT is whole records of SIZE bytes,
-# no more than OLD or NEW has, each the one at its place in OLD or in NEW.
-records_old_or_new() {
-  python3 - "$@" <<'PY'
-import sys
-size = int(sys.argv[1])
-def load(p):
-    try:
-        return open(p, 'rb').read()
-    except OSError:
-        return b''
-cut, old, new = (load(p) for p in sys.argv[2:5])
-if len(cut) % size or len(cut) > max(len(old), len(new)):
-    sys.exit(1)
-for at in range(0, len(cut), size):
-    r = cut[at:at + size]
-    if r != old[at:at + size] and r != new[at:at + size]:
-        sys.exit(1)
-PY
-}
-
-# Every file in CUT that is also in OLD or NEW is the one or the other, byte
-# for byte; a file in both OLD and NEW may not be missing. Temporaries
-# (".new", the removal folder) are VYN's own business at the next start.
+# old_or_new CUT OLD NEW: every file of the data folder CUT the old or the
+# new one (vyn-crash-states compare says which are not).
 old_or_new() {
-  local cut=$1 old=$2 new=$3 bad=0 f
-  while IFS= read -r f; do
-    case $f in *.new|*/vyn.removing/*|vyn.removing/*) continue ;; esac
-    # A game the path builds (the card tool's create: one kit call after
-    # another) has whole states between old and new; validate and the
-    # next start judge those.
-    case $f in vyn_*/*/*) [ -d "$old/${f%/*}" ] || continue ;; esac
-    if [ -f "$old/$f" ] && cmp -s "$cut/$f" "$old/$f"; then continue; fi
-    if [ -f "$new/$f" ] && cmp -s "$cut/$f" "$new/$f"; then continue; fi
-    [ -f "$old/$f" ] || [ -f "$new/$f" ] || continue
-    # A path of several kit calls (the card tool's achieve: one item, then
-    # the next) passes whole states between old and new: in the item and
-    # text files each record is the old or the new one. The kit writes a
-    # game's items and then its summary, so a cut between leaves the
-    # summary one call behind (as it leaves the old summary beside new
-    # items in a single call): validate judges its form, and the kit must
-    # mend it when the game opens again (check_card).
-    case $f in
-      */vyn.dat) records_old_or_new 16 "$cut/$f" "$old/$f" "$new/$f" && continue ;;
-      */vyn.desc.*) records_old_or_new 128 "$cut/$f" "$old/$f" "$new/$f" && continue ;;
-      */vyn.summary) continue ;;
-    esac
-    echo "    $f is neither the old nor the new one"
-    bad=1
-  done < <(cd "$cut" && find . -type f | sed 's|^\./||')
-  while IFS= read -r f; do
-    [ -f "$new/$f" ] && [ ! -f "$cut/$f" ] && { echo "    $f is lost"; bad=1; }
-  done < <(cd "$old" && find . -type f | sed 's|^\./||')
-  return $bad
+  "$states_tool" compare "$@"
 }
 
 # check_card IMAGE FOLDER PATH: prints why not and returns 1 when it fails.

@@ -29,8 +29,7 @@ cd "$(dirname "$0")/../.."
 . tests/vm/vm.sh
 . tests/crash/crash_game.sh
 . tests/vm/card-check.sh
-cut_builds tests/arm/replay/vyn-crash-states
-states_tool=$host/tests/arm/replay/vyn-crash-states
+cut_builds
 all_up_to=${VYN_VM_STATES_ALL:-8}
 sample=${VYN_VM_STATES_SAMPLE:-64}
 every=${VYN_VM_STATES_EVERY:-1}

@@ -5,6 +5,9 @@
 //                                  a line after a line of totals
 //   plan LOG [options]             the crash states, "NAME ENTRIES" a line
 //   build BASE LOG OUT ENTRIES     OUT: BASE with those entries written
+//   compare CUT OLD NEW            each file of the data folder CUT the old or
+//                                  the new one (a line for each that is not;
+//                                  status 1)
 //   from-images OLD NEW FILE OUT --data-first|--data-last
 //                                  a log of the sectors that differ between
 //                                  two images (a fixture): those holding
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "card_compare.h"
 #include "write_log.h"
 
 namespace {
@@ -77,6 +81,12 @@ int build(const std::string& base, const std::string& path, const std::string& o
     const bool ok = applyEntries(log, entries, fd, error);
     if (close(fd) != 0 && ok) return fail("cannot write " + out + ": " + std::strerror(errno));
     return ok ? 0 : fail(out + ": " + error);
+}
+
+int compare(const std::string& cut, const std::string& old, const std::string& next) {
+    const std::vector<std::string> faults = compareOldOrNew(cut, old, next);
+    for (const std::string& fault : faults) std::cout << "    " << fault << "\n";
+    return faults.empty() ? 0 : 1;
 }
 
 int fromImages(const std::string& oldPath, const std::string& newPath, const std::string& filePath,
@@ -147,6 +157,12 @@ int main(int argc, char** argv) {
     buildCommand->add_option("out", out, "the image to write")->required();
     buildCommand->add_option("entries", entries, "the entries on the card, e.g. 0-41,43")->required();
 
+    std::string cutPath;
+    CLI::App* compareCommand = app.add_subcommand("compare", "each file of a cut card the old or the new one");
+    compareCommand->add_option("cut", cutPath, "the data folder read out of the cut card")->required();
+    compareCommand->add_option("old", oldPath, "the data folder before the path")->required();
+    compareCommand->add_option("new", newPath, "the data folder after the path")->required();
+
     bool dataFirst = false, dataLast = false;
     CLI::App* fromCommand = app.add_subcommand("from-images", "a made-up log of two images' differences");
     fromCommand->add_option("old", oldPath, "the image before")->required();
@@ -161,6 +177,7 @@ int main(int argc, char** argv) {
     if (*listCommand) return list(logPath);
     if (*planCommand) return plan(logPath, options);
     if (*buildCommand) return build(base, logPath, out, entries);
+    if (*compareCommand) return compare(cutPath, oldPath, newPath);
     if (!dataFirst && !dataLast) return fail("from-images wants --data-first or --data-last");
     return fromImages(oldPath, newPath, filePath, out, dataFirst);
 }

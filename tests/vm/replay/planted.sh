@@ -6,12 +6,14 @@
 # a time (what a careful writer does), and the rename with its table before
 # the file's bytes (the planted bad order). Every crash state of both is
 # built and checked as the double's cut cards are (fsck.fat -n, then the
-# card read out with mtools: every file the old or the new one). The first
+# card read out with mtools: every file the old or the new one, as
+# vyn-crash-states compare says). The first
 # must pass whole, the second must fail.
 #
 #   planted.sh VYN-CRASH-STATES
 set -u
 tool=$(realpath "${1:?usage: planted.sh VYN-CRASH-STATES}")
+states_tool=$tool
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../card-check.sh"
 for t in mkfs.fat fsck.fat mcopy mren python3; do
