@@ -13,7 +13,8 @@
 # every file old or new, validate, the next start, the game reopened), and
 # VYN_VM_STATES_STARTS of them a path (default 3, seeded) are also started in
 # the double: VYN's start-up and the game reopened there, then the host's
-# checks once more.
+# checks once more. So are the first VYN_VM_STATES_FAILED_STARTS (default 3)
+# of a path's states that fail, to show what a console would make of them.
 #
 #   tests/vm/crash-states.sh WORK [PATH...]
 #
@@ -34,6 +35,7 @@ all_up_to=${VYN_VM_STATES_ALL:-8}
 sample=${VYN_VM_STATES_SAMPLE:-64}
 every=${VYN_VM_STATES_EVERY:-1}
 starts=${VYN_VM_STATES_STARTS:-3}
+failed_starts=${VYN_VM_STATES_FAILED_STARTS:-3}
 seed=${VYN_VM_SEED:-1}
 cards=(${VYN_VM_STATES_CARDS:-double})
 paths=("$@")
@@ -61,6 +63,33 @@ pick_states() {
   awk -v n="$1" -v seed="$seed" 'BEGIN { srand(seed) } { line[NR] = $0 }
     END { for (i = NR; i > 1; --i) { j = int(rand() * i) + 1; t = line[i]; line[i] = line[j]; line[j] = t }
           for (i = 1; i <= n && i <= NR; ++i) print line[i] }' "$2"
+}
+
+# next_start NAME ENTRIES: builds the crash state and starts it in the
+# double (VYN's start-up and the game reopened, tests/vm/guest/next.sh), then
+# checks the card once more here; prints why it fails, nothing when it
+# passes. The image is kept when it fails.
+next_start() {
+  local name=$1 entries=$2 image=$pathdir/next-$1.img status why="" out
+  "$states_tool" build "$pathdir/before.img" "$pathdir/card.log" "$image" "$entries" ||
+    vm_fail "$card $path: cannot build $name"
+  vm_append="vyn.path=$path" vm_start "$pathdir/next-$name" next "$image" < /dev/null > /dev/null
+  vm_serve 300
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    why="the next start inside ended with status $status: $(grep -a 'crash-check\|@error\|@kernel' "$pathdir/next-$name/console.log" | head -3 | tr -d '\r' | tr '\n' ' ')"
+  elif grep -a -q '^@kernel' "$pathdir/next-$name/console.log"; then
+    why="the kernel: $(grep -a '^@kernel' "$pathdir/next-$name/console.log" | head -2 | tr -d '\r' | tr '\n' ' ')"
+  elif ! fsck_ok "$image" "$pathdir/next-$name.fsck"; then
+    why="fsck.fat after the next start: $(grep -v -e '^fsck.fat' -e 'boot sector' -e '^ *[0-9]*:' "$pathdir/next-$name.fsck" | head -3 | tr '\n' ' ')"
+  elif ! read_out "$image" "$pathdir/next-read"; then
+    why="mtools cannot read the card after the next start"
+  elif ! out=$("$host_card" validate "$pathdir/next-read/vyn" 2>&1); then
+    why="validate after the next start: $(echo "$out" | grep '^error' | head -3)"
+  fi
+  [ -n "$why" ] || rm -f "$image"
+  rm -rf "$pathdir/next-read"
+  echo "$why"
 }
 
 total_states=0
@@ -137,32 +166,21 @@ for card in "${cards[@]}"; do
     start_failed=0
     while read -r name entries <&3; do
       started=$((started + 1))
-      image=$pathdir/next-$name.img
-      "$states_tool" build "$pathdir/before.img" "$pathdir/card.log" "$image" "$entries" ||
-        vm_fail "$card $path: cannot build $name"
-      vm_append="vyn.path=$path" vm_start "$pathdir/next-$name" next "$image" < /dev/null
-      vm_serve 300
-      status=$?
-      why=""
-      if [ "$status" -ne 0 ]; then
-        why="the next start inside ended with status $status: $(grep -a 'crash-check\|@error\|@kernel' "$pathdir/next-$name/console.log" | head -3 | tr -d '\r' | tr '\n' ' ')"
-      elif grep -a -q '^@kernel' "$pathdir/next-$name/console.log"; then
-        why="the kernel: $(grep -a '^@kernel' "$pathdir/next-$name/console.log" | head -2 | tr -d '\r' | tr '\n' ' ')"
-      elif ! fsck_ok "$image" "$pathdir/next-$name.fsck"; then
-        why="fsck.fat after the next start: $(grep -v -e '^fsck.fat' -e 'boot sector' -e '^ *[0-9]*:' "$pathdir/next-$name.fsck" | head -3 | tr '\n' ' ')"
-      elif ! read_out "$image" "$pathdir/next-read"; then
-        why="mtools cannot read the card after the next start"
-      elif ! out=$("$host_card" validate "$pathdir/next-read/vyn" 2>&1); then
-        why="validate after the next start: $(echo "$out" | grep '^error' | head -3)"
-      fi
+      why=$(next_start "$name" "$entries") || exit 2
       if [ -n "$why" ]; then
         start_failed=$((start_failed + 1))
         echo "  $card $path: crash state $name started in the double: $why"
-      else
-        rm -f "$image"
       fi
-      rm -rf "$pathdir/next-read"
     done 3< <(pick_states "$starts" "$pathdir/plan.all")
+    # And the first few that failed, for what a console's next start makes
+    # of them (they count as failed already).
+    shown=0
+    while [ "$shown" -lt "$failed_starts" ] && read -r name entries <&3; do
+      [ -f "$pathdir/why-$name" ] || continue
+      shown=$((shown + 1))
+      why=$(next_start "$name" "$entries") || exit 2
+      echo "  $card $path: crash state $name started in the double: ${why:-no word from the kernel, fsck.fat or validate}"
+    done 3< "$pathdir/plan"
 
     rm -f "$pathdir/state.img" "$pathdir/logged.img"
     line=$(printf '%-10s %-19s %4d writes %3d flushes: %5d states, %5d checked, %3d failed; started inside %d, %d failed (%d s)%s' \
