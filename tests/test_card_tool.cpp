@@ -504,6 +504,60 @@ TEST_F(CreateTest, CreateWritesTheDescribedRecords)
     EXPECT_FALSE(fileExists(rootPath + "vyn.removing"));
 }
 
+// A replace on a full card stops with the reason, and the old game stays
+// whole and playable; with room made, the same replace goes through.
+TEST_F(CreateTest, AReplaceOnAFullCardSaysWhyAndKeepsTheOldGame)
+{
+    const int status = inChild([this] {
+        const std::string card = dir.path() + "/full";
+        if (!mountCardOfItsOwn(card, "1m"))
+            return 77;
+        int failed = 0;
+        auto check = [&](bool ok, const std::string& what) {
+            if (!ok) {
+                std::fprintf(stderr, "child: %s\n", what.c_str());
+                ++failed;
+            }
+        };
+        rootPath = card + "/";
+        makeProfile(rootPath, "vyn_ann", "Ann");
+        writeFile(rootPath + "activevyn", "vyn_ann");
+        const CardRun made = create(gemsJson);
+        check(made.status == 0, "the first create: " + describe(made));
+        const std::string title = gameFile("vyn.title"), items = gameFile("vyn.dat");
+
+        // The rest of the card taken by another file.
+        const std::string filler = rootPath + "filler";
+        const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string block(4096, 'f');
+        while (fd >= 0 && write(fd, block.data(), block.size()) == ssize_t(block.size())) {
+        }
+        if (fd >= 0)
+            close(fd);
+
+        const std::string newJson = R"({"folder": "gems", "title": "Gems", "items": [{"number": 5, "points": 1}]})";
+        const CardRun refused = create(newJson, {"--replace"});
+        check(refused.status != 0, "the replace on a full card passed");
+        check(refused.err.find("No space left on device") != std::string::npos,
+              "the refusal gives no reason: " + describe(refused));
+        check(gameFile("vyn.title") == title && gameFile("vyn.dat") == items, "the old game changed");
+        check(fileExists(rootPath + "vyn_ann/gems/001"), "the old game lost a picture");
+        const CardRun validate = runCard({"validate", rootPath});
+        check(validate.status == 0, "the card left does not validate: " + describe(validate));
+
+        unlink(filler.c_str());
+        const CardRun replaced = create(newJson, {"--replace"});
+        check(replaced.status == 0, "the replace with room: " + describe(replaced));
+        check(gameFile("vyn.title") == "title=Gems\r\n", "the new title is not there");
+        check(!fileExists(rootPath + "vyn_ann/gems/vyn.replace") && !fileExists(rootPath + "vyn.replacements"),
+              "the replacement's files stayed");
+        return failed;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace here: a full card cannot be made";
+    EXPECT_EQ(status, 0);
+}
+
 // A replacement cut once its new game is staged: validate says so (and what
 // VYN does with it), and the tool's next run puts the staged game in place
 // before anything else, the game's own files kept.

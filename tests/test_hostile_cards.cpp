@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -358,20 +357,6 @@ TEST_F(HostileCardTest, APictureTheCardRefusesIsReportedAsNotSaved)
     EXPECT_FALSE(fileExists(app.dataRoot + "vyn_p.bmp"));
 }
 
-// Runs body in a child process and returns its status: 0 when every check
-// held, 77 when the child could not make the card it needs (the test is
-// then skipped), anything else a failure.
-int inChild(const std::function<int()>& body)
-{
-    fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
-
 // A FAT card with no free cluster, in this process: no byte can be written
 // into any file and no folder made (each needs a cluster: mkdir answers
 // ENOSPC), while empty files can still be created in folders with a free
@@ -462,9 +447,7 @@ TEST_F(HostileCardTest, ACardRemountedReadOnlyIsToldOnce)
 {
     const int status = inChild([this] {
         const std::string card = root.path() + "/ro";
-        if (mkdir(card.c_str(), 0755) != 0 || unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("card", card.c_str(), "tmpfs", 0, "size=4m") != 0)
+        if (!mountCardOfItsOwn(card, "4m"))
             return 77;
         int failed = 0;
         auto check = [&](bool ok, const char* what) {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -276,4 +278,22 @@ std::string paintBmp(int width, int height, bool v5, const std::function<uint32_
         for (int x = 0; x < width; ++x)
             put(b, colour(x, y), 4);
     return b;
+}
+
+int inChild(const std::function<int()>& body)
+{
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+bool mountCardOfItsOwn(const std::string& folder, const std::string& size)
+{
+    return mkdir(folder.c_str(), 0755) == 0 && unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("card", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
 }

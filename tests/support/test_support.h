@@ -57,6 +57,16 @@ void makeProfile(const std::string& dataRoot, const std::string& directory, cons
 // its exit status, or 128 + the signal that ended it.
 int runProgram(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr);
 
+// Runs body in a child process and returns its status: 0 when every check
+// held, 77 when the child could not make the card it needs (the test is
+// then skipped), anything else a failure.
+int inChild(const std::function<int()>& body);
+// In a child (inChild): FOLDER made and a small file system of SIZE (tmpfs,
+// "size=" option, as "4m") mounted on it in a mount namespace of the
+// child's, so that it can be filled up or remounted read-only. False where
+// no namespace can be made.
+bool mountCardOfItsOwn(const std::string& folder, const std::string& size);
+
 // A BMP of the given size, depth and compression (0 none, 1 RLE8), written
 // by hand: SDL writes only plain ones. RLE pixels are runs of one pixel.
 std::string handBmp(int width, int height, int depth = 24, int compression = 0);

@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
@@ -330,8 +332,12 @@ void writeGameSpec(const std::string& root, const std::string& profile, const Ga
             throw CardError(where + ": cannot read the new game's " + builtGame + name);
         files.push_back(file);
     }
-    if (!stageGameReplacement(withTrailingSlash(gamePath), files) || !finishGameReplacements())
-        throw CardError(where + ": cannot put the new game in the old one's place in " + gamePath);
+    errno = 0;
+    if (!stageGameReplacement(withTrailingSlash(gamePath), files) || !finishGameReplacements()) {
+        const int why = errno;
+        throw CardError(where + ": cannot put the new game in the old one's place in " + gamePath +
+                        (why != 0 ? std::string(" (") + std::strerror(why) + ")" : std::string()));
+    }
 }
 
 void achieveItems(const std::string& root, const std::string& profile, const std::string& game,
