@@ -641,6 +641,26 @@ TEST_F(CreateTest, AchievingNeverCreatesAGame)
     EXPECT_NE(noProfile.err.find("no active profile"), std::string::npos) << noProfile.err;
 }
 
+// Each item achieved is a kit call of its own: when one is refused, the
+// message names it and the items before it, which are on the card.
+TEST_F(CreateTest, AnAchieveStoppedHalfWaySaysWhatIsRecorded)
+{
+    ASSERT_EQ(create(gemsJson).status, 0);
+    const CardRun run = runCard({"achieve", "gems", "2", "50", "77", "--root", rootPath});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("item 77: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("; items 2 and 50 before it are recorded"), std::string::npos) << run.err;
+    const std::vector<RecordItem> items = parseRecordItems(gameFile("vyn.dat"));
+    int recorded = 0;
+    for (const RecordItem& item : items)
+        recorded += (item.number == 2 || item.number == 50) && item.achieved == 1;
+    EXPECT_EQ(recorded, 2);
+
+    const CardRun first = runCard({"achieve", "gems", "77", "--root", rootPath});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.err.find("before it"), std::string::npos) << first.err;
+}
+
 // A card made to hurt the tool: a 500 MB sparse item file and named pipes
 // where files belong. validate and dump finish at once, read no file past
 // their limit, name each pipe, and say a warning repeated 65,535 times once.

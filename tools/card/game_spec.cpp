@@ -350,6 +350,21 @@ void achieveItems(const std::string& root, const std::string& profile, const std
         throw CardError(where + ": no such game in profile " + profile + " (its vyn.dat is missing)");
     GameHandle handle;
     check(vynOpenGame(root.c_str(), profile.c_str(), game.c_str(), &handle.game), where);
-    for (int32_t number : numbers)
-        check(vynSetItemAchieved(handle.game, number, achieved), where + ", item " + std::to_string(number));
+    // Each item is one kit call: when one fails, those before it are on
+    // the card already, and the message says which.
+    std::vector<std::string> done;
+    for (int32_t number : numbers) {
+        try {
+            check(vynSetItemAchieved(handle.game, number, achieved), where + ", item " + std::to_string(number));
+        } catch (const CardError& error) {
+            if (done.empty())
+                throw;
+            std::string list;
+            for (size_t i = 0; i < done.size(); ++i)
+                list += (i == 0 ? "" : i + 1 == done.size() ? " and " : ", ") + done[i];
+            throw CardError(std::string(error.what()) + "; " + (done.size() == 1 ? "item " : "items ") + list +
+                            " before it " + (done.size() == 1 ? "is" : "are") + " recorded");
+        }
+        done.push_back(std::to_string(number));
+    }
 }
