@@ -512,13 +512,7 @@ TEST_F(CreateTest, AReplaceOnAFullCardSaysWhyAndKeepsTheOldGame)
         const std::string card = dir.path() + "/full";
         if (!mountCardOfItsOwn(card, "1m"))
             return 77;
-        int failed = 0;
-        auto check = [&](bool ok, const std::string& what) {
-            if (!ok) {
-                std::fprintf(stderr, "child: %s\n", what.c_str());
-                ++failed;
-            }
-        };
+        ChildChecks check;
         rootPath = card + "/";
         makeProfile(rootPath, "vyn_ann", "Ann");
         writeFile(rootPath + "activevyn", "vyn_ann");
@@ -551,7 +545,7 @@ TEST_F(CreateTest, AReplaceOnAFullCardSaysWhyAndKeepsTheOldGame)
         check(gameFile("vyn.title") == "title=Gems\r\n", "the new title is not there");
         check(!fileExists(rootPath + "vyn_ann/gems/vyn.replace") && !fileExists(rootPath + "vyn.replacements"),
               "the replacement's files stayed");
-        return failed;
+        return check.failed;
     });
     if (status == 77)
         GTEST_SKIP() << "no mount namespace here: a full card cannot be made";

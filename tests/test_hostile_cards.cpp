@@ -399,13 +399,7 @@ TEST_F(HostileCardTest, AFullCardCanBeEmptied)
     const int status = inChild([this] {
         if (!becomeFullFatCard())
             return 77;
-        int failed = 0;
-        auto check = [&](bool ok, const char* what) {
-            if (!ok) {
-                std::fprintf(stderr, "child: %s\n", what);
-                ++failed;
-            }
-        };
+        ChildChecks check;
         check(mkdir((app.dataRoot + "probe").c_str(), 0755) != 0 && errno == ENOSPC, "the card is not full");
         for (size_t i = 0; i < app.profiles.size(); ++i)
             if (app.profiles[i].directory == "vyn_p")
@@ -430,7 +424,7 @@ TEST_F(HostileCardTest, AFullCardCanBeEmptied)
         check(!fileExists(P()), "profile deletion: the profile stayed");
         check(app.profiles.size() == 1 && app.profiles[0].directory == "vyn_q", "profile deletion: the list");
         check(!fileExists(app.dataRoot + "vyn.removals"), "the note of a removal under way stayed");
-        return failed;
+        return check.failed;
     });
     if (status == 77)
         GTEST_SKIP() << "no seccomp filter here: the full card cannot be modelled";
@@ -449,13 +443,7 @@ TEST_F(HostileCardTest, ACardRemountedReadOnlyIsToldOnce)
         const std::string card = root.path() + "/ro";
         if (!mountCardOfItsOwn(card, "4m"))
             return 77;
-        int failed = 0;
-        auto check = [&](bool ok, const char* what) {
-            if (!ok) {
-                std::fprintf(stderr, "child: %s\n", what);
-                ++failed;
-            }
-        };
+        ChildChecks check;
         app.dataRoot = card + "/";
         makeProfile(app.dataRoot, "vyn_a", "Ann");
         makeProfile(app.dataRoot, "vyn_b", "Bob");
@@ -493,7 +481,7 @@ TEST_F(HostileCardTest, ACardRemountedReadOnlyIsToldOnce)
         runFrame();
         runFrame();
         check(app.promptState == 0, "told a second time");
-        return failed;
+        return check.failed;
     });
     if (status == 77)
         GTEST_SKIP() << "no mount namespace here: a card cannot be remounted read-only";
@@ -531,13 +519,7 @@ TEST_F(HostileCardTest, OnAReadOnlyCardDeletionsAndSavesSayNothingChanged)
     discoverProfiles();
     loadDiscoveredProfiles();
     const int failures = inUnprivilegedChild(root.path(), [this] {
-        int failed = 0;
-        auto check = [&](bool ok, const char* what) {
-            if (!ok) {
-                std::fprintf(stderr, "child: %s\n", what);
-                ++failed;
-            }
-        };
+        ChildChecks check;
         chmod((P() + "game").c_str(), 0555);
         chmod(P().c_str(), 0555);
         chmod(app.dataRoot.c_str(), 0555);
@@ -573,7 +555,7 @@ TEST_F(HostileCardTest, OnAReadOnlyCardDeletionsAndSavesSayNothingChanged)
         chmod(app.dataRoot.c_str(), 0755);
         chmod(P().c_str(), 0755);
         chmod((P() + "game").c_str(), 0755);
-        return failed;
+        return check.failed;
     });
     EXPECT_EQ(failures, 0);
 }

@@ -297,3 +297,11 @@ bool mountCardOfItsOwn(const std::string& folder, const std::string& size)
            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            mount("card", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
 }
+
+void ChildChecks::operator()(bool ok, const std::string& what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "child: %s\n", what.c_str());
+        ++failed;
+    }
+}

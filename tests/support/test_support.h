@@ -66,6 +66,13 @@ int inChild(const std::function<int()>& body);
 // child's, so that it can be filled up or remounted read-only. False where
 // no namespace can be made.
 bool mountCardOfItsOwn(const std::string& folder, const std::string& size);
+// The checks of a child process, where gtest cannot report: each one that
+// fails is printed on stderr ("child: WHAT") and counted in `failed`, which
+// the child returns as its status.
+struct ChildChecks {
+    int failed = 0;
+    void operator()(bool ok, const std::string& what);
+};
 
 // A BMP of the given size, depth and compression (0 none, 1 RLE8), written
 // by hand: SDL writes only plain ones. RLE pixels are runs of one pixel.
