@@ -30,15 +30,10 @@ constexpr size_t maxStagedFileBytes = VYN_MAX_PICTURE_BYTES;
 // Files the kit writes into a game: 50 pictures, at most a few dozen others.
 constexpr size_t maxStagedFiles = 128;
 
-bool endsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A record file name a staged game may carry: the kit's, no temporary.
 bool isStageableName(const std::string& name)
 {
-    return isKitRecordFile(name) && !endsWith(name, ".new");
+    return isKitRecordFile(name) && !isTemporaryName(name);
 }
 
 std::string encodeStaged(const std::vector<ReplacementFile>& files)
@@ -113,7 +108,7 @@ bool putGame(const std::string& profileFolder, const std::string& gameFolder, st
     }
     for (const std::string& name : listFolder(gameFolder)) {
         std::string base = name;
-        if (endsWith(base, ".new"))
+        if (isTemporaryName(base))
             base.resize(base.size() - 4);
         if (isKitRecordFile(name) && !names.count(base) && isRealFile(gameFolder + name) &&
             !removeCardFile(gameFolder + name))
@@ -176,7 +171,7 @@ bool putLegacyGame(const std::string& at, const std::string& profileFolder, cons
         if (isRealFolder(at + name)) {
             if (!isFolder(target + name) && !copyMissingFolder(at + name + "/", target + name + "/"))
                 return false;
-        } else if (!isRealFile(at + name) || endsWith(name, ".new")) {
+        } else if (!isRealFile(at + name) || isTemporaryName(name)) {
             continue;
         } else if (!readWholeFile(at + name, bytes)) {
             return false;
@@ -233,7 +228,7 @@ const size_t maxStagedReplacementBytes = maxStagedFiles * (maxStagedFileBytes + 
 
 bool isKitRecordFile(std::string name)
 {
-    if (endsWith(name, ".new"))
+    if (isTemporaryName(name))
         name.resize(name.size() - 4);
     if (name == "vyn.summary" || name == "vyn.title" || name == "vyn.lang" || name == "vyn.icon" ||
         name == "vyn.dat" || name.compare(0, 9, "vyn.desc.") == 0)

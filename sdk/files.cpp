@@ -246,6 +246,11 @@ bool isFolder(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isTemporaryName(const std::string& name)
+{
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".new") == 0;
+}
+
 bool isRealFolder(const std::string& path)
 {
     struct stat st;

@@ -136,6 +136,10 @@ std::vector<std::string> listOpenFolder(int folderFd);
 // True for a folder (after following links).
 bool isFolder(const std::string& path);
 
+// True for "<name>.new": the temporary a file is written through (and what a
+// cut may leave of it).
+bool isTemporaryName(const std::string& name);
+
 // True for a folder, or a regular file, at path itself: a link is neither,
 // wherever it leads.
 bool isRealFolder(const std::string& path);

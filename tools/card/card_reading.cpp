@@ -4,14 +4,10 @@
 #include <algorithm>
 
 #include "sdk/card_limits.h"
+#include "sdk/files.h"
 #include "sdk/formats.h"
 
 namespace {
-
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 std::string baseName(const std::string& path)
 {
@@ -55,7 +51,7 @@ bool cardFileRule(const std::string& name, CardFileRule& rule)
         rule = {WholeWhen::NotEmpty, maxLineBytes, false, true};
     else if (name == "vyn.alia")
         rule = {WholeWhen::Size16, profileTotalsBytes, false, true};
-    else if (name.compare(0, 9, "vyn.desc.") == 0 && name.size() > 9 && !endsWith(name, ".new"))
+    else if (name.compare(0, 9, "vyn.desc.") == 0 && name.size() > 9 && !isTemporaryName(name))
         rule = {WholeWhen::Records128, maxItemTextFileBytes, false, true};
     else if (isPictureName(name))
         rule = {WholeWhen::NotEmpty, maxPictureFileBytes, false, false};
@@ -128,7 +124,7 @@ std::string linkWords(const CardFileView& view)
 
 std::string leftoverBase(const std::string& name)
 {
-    if (!endsWith(name, ".new"))
+    if (!isTemporaryName(name))
         return "";
     const std::string base = name.substr(0, name.size() - 4);
     CardFileRule rule;
