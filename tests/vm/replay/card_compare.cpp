@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+
+#include "write_log.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +29,9 @@ bool isFile(const fs::path& path) {
 
 std::optional<std::string> load(const fs::path& root, const std::string& name) {
     const fs::path path = root / name;
-    if (!isFile(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!isFile(path) || !readWholeFile(path.string(), bytes)) return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
 }
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
